@@ -1,0 +1,25 @@
+// Holding the installation while Alphacam runs: its add-in files are open then.
+#include "kurulum.h"
+
+namespace vornik {
+
+bool Kurulum::alphacamAcik() {
+    for (const std::string& ad : os_.surecAdlari()) {
+        if (harfDuyarsizEsitMi(ad, "Acam.exe")) return true;
+    }
+    return false;
+}
+
+bool Kurulum::alphacamKapisi() {
+    while (alphacamAcik()) {
+        if (mesaj("Alphacam AÇIK. Kurulum için Alphacam'i kapatıp Yeniden Dene'ye basın.", stilYenidenDene) ==
+            cevapYenidenDene) {
+            continue;
+        }
+        mesaj("Kurulum iptal edildi.", stilUyari);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vornik

@@ -1,0 +1,124 @@
+#include "kurulum.h"
+
+#include <algorithm>
+
+#include "yol.h"
+
+namespace vornik {
+
+namespace {
+
+const std::string_view bulunamadiMesaji =
+    "Alphacam kurulumu bulunamadı.\n"
+    "\n"
+    "Alphacam'i kurup tekrar deneyin. Kurulum farklı bir klasördeyse, dağıtım dosyalarını elle "
+    "Alphacam'in Startup (başlangıç) klasörüne kopyalayın:\n"
+    "  Hexagon: <ALPHACAM>\\LICOMDIR\\VBMacros\\Startup\\\n"
+    "  Vero 2019 R1: <Kurulum>\\StartUp\\";
+
+std::string hataMesaji(const std::vector<std::string>& hatalar) {
+    std::string m = "Kurulumda hata oluştu:";
+    for (const std::string& h : hatalar) m += "\n" + h;
+    m += "\n\n"
+         "Alphacam AÇIKSA kapatıp kurulumu yeniden çalıştırın (açık eklenti dosyaları kilitlidir). "
+         "Hata sürerse kurulumu sağ tık > 'Yönetici olarak çalıştır' ile başlatın.";
+    return m;
+}
+
+}  // namespace
+
+void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
+    for (const std::string& a : argumanlar) {
+        if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
+        if (harfDuyarsizEsitMi(a, "/sessiz")) sessiz = true;
+    }
+}
+
+int Kurulum::kur(std::span<const std::string> argumanlar) {
+    anahtarlariTara(argumanlar);
+    logYaz("başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v", ayar_.dagitim, ayar_.eski, ayar_.surum,
+           yukseltilmis);
+
+    const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
+    logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
+    if (hedefler.empty()) {
+        mesaj(bulunamadiMesaji, stilHata);
+        return 1;
+    }
+
+    if (!yukseltilmis) {
+        if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) return *kod;
+    }
+
+    if (!alphacamKapisi()) return 1;
+
+    std::vector<std::string> hatalar;
+    int basarili = 0;
+    for (const std::string& hedef : hedefler) {
+        eskiKlasorleriSil(hedef);
+        const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
+        artiklariSil(dagitimKlasoru);
+        if (Hata h = payloadiYaz(dagitimKlasoru)) {
+            logYaz("YAZMA HATASI %s: %v", dagitimKlasoru, h);
+            hatalar.push_back(dagitimKlasoru + " : " + h.metin);
+        } else {
+            logYaz("kuruldu: %s", dagitimKlasoru);
+            ++basarili;
+        }
+    }
+
+    if (!hatalar.empty()) {
+        mesaj(hataMesaji(hatalar), stilHata);
+        return 1;
+    }
+    std::string tamam = urunAdi() + " kuruldu";
+    if (basarili > 1) tamam += bicimle(" (%d Alphacam kurulumuna)", {basarili});
+    tamam += ".\n\nŞimdi Alphacam'i açın; eklenti ribbon'da görünür.";
+    mesaj(tamam, stilBilgi);
+    return 0;
+}
+
+Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
+    Sonuc<std::vector<Girdi>> s = os_.klasorListele(yol);
+    std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
+    return s;
+}
+
+Hata Kurulum::klasorleriOlustur(std::string_view yol) {
+    const Sonuc<bool> durum = os_.yolSorgula(yol);
+    if (!durum.hata) {
+        if (durum.deger) return {};
+        return Hata::yeni("mkdir " + std::string(yol) + ": not a directory");
+    }
+    const std::string ust = ustKlasor(yol);
+    if (ust != yol && ust != ".") {
+        if (Hata h = klasorleriOlustur(ust)) return h;
+    }
+    if (Hata h = os_.klasorYap(yol)) {
+        // Someone else may have made it meanwhile.
+        const Sonuc<bool> sonra = os_.yolSorgula(yol);
+        if (!sonra.hata && sonra.deger) return {};
+        return h;
+    }
+    return {};
+}
+
+Hata Kurulum::payloadiYaz(std::string_view hedef) {
+    constexpr std::string_view kok = "payload";
+    return payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
+        std::string_view goreli = yol.substr(kok.size());
+        if (!goreli.empty() && goreli.front() == '/') goreli.remove_prefix(1);
+        if (goreli.empty()) return klasorleriOlustur(hedef);
+        if (ad == ".gitkeep") return {};
+        std::string ic(goreli);
+        std::replace(ic.begin(), ic.end(), '/', '\\');
+        const std::string hedefYol = yolBirlestir(hedef, ic);
+        if (klasor) return klasorleriOlustur(hedefYol);
+        const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
+        if (veri.hata) return veri.hata;
+        if (Hata h = klasorleriOlustur(ustKlasor(hedefYol))) return h;
+        return os_.dosyaYaz(hedefYol, veri.deger);
+    });
+}
+
+}  // namespace vornik

@@ -1,0 +1,85 @@
+// The install sequence and its stages, on top of the OS boundary.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ayarlar.h"
+#include "metin.h"
+#include "payload.h"
+#include "sistem.h"
+
+namespace vornik {
+
+// Message box styles (MessageBoxW type values) and the answers that matter.
+enum Stil : unsigned {
+    stilHata = 0x10,
+    stilUyari = 0x30,
+    stilYenidenDene = 0x35,
+    stilBilgi = 0x40,
+};
+inline constexpr int cevapTamam = 1;
+inline constexpr int cevapIptal = 2;
+inline constexpr int cevapYenidenDene = 4;
+
+class Kurulum {
+public:
+    Kurulum(Sistem& os, const Ayarlar& ayar, const PayloadAgaci& payload)
+        : os_(os), ayar_(ayar), payload_(payload) {}
+
+    // The whole sequence; the result is the process exit code.
+    int kur(std::span<const std::string> argumanlar);
+
+    // Sets the run flags from the arguments after the program name.
+    void anahtarlariTara(std::span<const std::string> argumanlar);
+    bool sessiz = false;
+    bool yukseltilmis = false;
+
+    // Feedback.
+    template <class... D>
+    void logYaz(std::string_view bicim, const D&... degerler) {
+        satirYaz(bicimle(bicim, {Deger(degerler)...}));
+    }
+    int mesaj(std::string_view metin, Stil stil);
+    std::string urunAdi() const;
+    std::string baslik() const;
+    std::string logDosyasi() const;
+
+    // Discovery.
+    std::vector<std::string> alphacamStartupKlasorleri();
+    std::string licomStartup(const std::function<bool(const std::string&)>& varMi);
+    bool klasorVarMi(std::string_view yol);
+
+    // Write access and self-elevation. The stage answers the exit code when the
+    // run must end there.
+    std::optional<int> yazmaIzniAsamasi(const std::vector<std::string>& hedefler);
+    bool yazilabilirMi(std::string_view klasor);
+    int yoneticiOlarakBaslat();
+
+    // The running-Alphacam gate: true when the installation may go on.
+    bool alphacamKapisi();
+    bool alphacamAcik();
+
+    // Earlier installations.
+    void eskiKlasorleriSil(std::string_view hedef);
+    void artiklariSil(std::string_view klasor);
+
+    // Writing the embedded tree into a distribution folder.
+    Hata payloadiYaz(std::string_view hedef);
+    // Creates a directory with all missing parents.
+    Hata klasorleriOlustur(std::string_view yol);
+
+private:
+    void satirYaz(const std::string& mesaj);
+    // A folder's entries in ascending byte order of name.
+    Sonuc<std::vector<Girdi>> listele(std::string_view yol);
+
+    Sistem& os_;
+    const Ayarlar& ayar_;
+    const PayloadAgaci& payload_;
+};
+
+}  // namespace vornik

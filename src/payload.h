@@ -1,0 +1,48 @@
+// The add-in files carried inside the executable: a read-only tree rooted at
+// "payload", addressed by "/"-separated paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "hata.h"
+
+namespace vornik {
+
+struct PayloadGirdisi {
+    std::string_view yol;  // "payload", "payload/a.txt", "payload/alt/b.bmp"
+    bool klasor = false;
+    const unsigned char* veri = nullptr;
+    size_t boyut = 0;
+};
+
+class PayloadAgaci {
+public:
+    // The entries may come in any order; the root "payload" must be among them.
+    explicit PayloadAgaci(std::vector<PayloadGirdisi> girdiler);
+
+    // Visits the root and then every entry below it, in ascending byte order of
+    // names, each directory before its contents. A visitor's error stops the walk.
+    using Ziyaretci = std::function<Hata(std::string_view yol, std::string_view ad, bool klasor)>;
+    Hata gez(const Ziyaretci& ziyaretci) const;
+
+    // The bytes of a file, as they lie in the image: no copy is made.
+    Sonuc<std::span<const std::byte>> oku(std::string_view yol) const;
+    bool varMi(std::string_view yol) const;
+
+    // The tree built into this executable.
+    static const PayloadAgaci& gomulu();
+
+private:
+    const PayloadGirdisi* bul(std::string_view yol) const;
+
+    std::vector<PayloadGirdisi> girdiler_;  // in walk order
+    std::vector<uint32_t> sirali_;          // indices, in byte order of path
+};
+
+}  // namespace vornik

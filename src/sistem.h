@@ -1,0 +1,91 @@
+// The one interface through which the installer reaches the machine. The Win32
+// implementation ships; an in-memory stand-in serves the unit tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hata.h"
+
+namespace vornik {
+
+// A directory entry. Links (symbolic links, junctions) are reported as not being
+// directories, so that nothing walks or removes through them.
+struct Girdi {
+    std::string ad;
+    bool klasor = false;
+};
+
+enum class KayitKoku { kullanici, makine };
+
+// A registry value as stored: its type and its raw bytes.
+struct KayitDegeri {
+    uint32_t tur = 0;
+    std::string veri;
+};
+
+inline constexpr uint32_t REG_SZ_TURU = 1;
+inline constexpr uint32_t REG_EXPAND_SZ_TURU = 2;
+
+struct YerelSaat {
+    int saat = 0, dakika = 0, saniye = 0;
+};
+
+struct YukseltmeSonucu {
+    enum class Durum {
+        baslamadi,   // the start failed or the consent prompt was declined
+        tutamacYok,  // started, but Windows gave no process handle
+        kodYok,      // waited for, but its exit code could not be read
+        bitti,       // waited for; kod holds its exit code
+    };
+    Durum durum = Durum::baslamadi;
+    uint32_t kod = 0;
+};
+
+class Sistem {
+public:
+    virtual ~Sistem() = default;
+
+    // The default value of a key (opened for the 64-bit view); none if the key
+    // cannot be opened or the value not read.
+    virtual std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) = 0;
+    virtual std::optional<std::string> ortamDegiskeni(std::string_view ad) = 0;
+
+    // Entries in any order; the caller sorts.
+    virtual Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) = 0;
+    // Follows links; the answer is whether the path is a directory.
+    virtual Sonuc<bool> yolSorgula(std::string_view yol) = 0;
+    // One directory; its parent must exist.
+    virtual Hata klasorYap(std::string_view yol) = 0;
+    // Creates the file or replaces its whole content.
+    virtual Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) = 0;
+    // Appends to a regular file, creating it if missing; a link there is refused.
+    virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
+    // Creates (or empties) a file for reading and writing, and closes it.
+    virtual Hata bosDosyaOlustur(std::string_view yol) = 0;
+    virtual Hata dosyaSil(std::string_view yol) = 0;
+    // Removes a path with everything below it. Links are removed, never followed;
+    // read-only files go too; a missing path is no error.
+    virtual Hata agacSil(std::string_view yol) = 0;
+    virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
+
+    virtual std::optional<std::string> geciciKlasor() = 0;
+    virtual Sonuc<std::string> programYolu() = 0;
+    virtual void ciktiYaz(std::string_view metin) = 0;
+    virtual YerelSaat yerelSaat() = 0;
+    virtual int64_t simdiNs() = 0;
+
+    // Executable names of the running processes, as far as the list could be read.
+    virtual std::vector<std::string> surecAdlari() = 0;
+    // The pressed button, or 0 when no box could be shown.
+    virtual int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) = 0;
+    // Starts program through the "runas" verb and waits for it without limit.
+    virtual YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) = 0;
+};
+
+}  // namespace vornik

@@ -1,0 +1,65 @@
+// Removing what earlier releases left: their folders, and add-in files that the
+// new release no longer carries. Nothing here can fail a target.
+#include "kurulum.h"
+#include "yol.h"
+
+namespace vornik {
+
+namespace {
+
+constexpr std::string_view eklentiUzantilari[] = {".arb", ".bmp", ".eng", ".exe", ".stl", ".txt", ".vbs"};
+
+std::string_view uzanti(std::string_view ad) {
+    const size_t nokta = ad.rfind('.');
+    const size_t ayirici = ad.find_last_of("\\/");
+    if (nokta == std::string_view::npos || (ayirici != std::string_view::npos && ayirici > nokta)) return {};
+    return ad.substr(nokta);
+}
+
+bool yalnizBoslukMu(std::string_view m) { return bosluklariKirp(m).empty(); }
+
+}  // namespace
+
+void Kurulum::eskiKlasorleriSil(std::string_view hedef) {
+    const Sonuc<std::vector<Girdi>> girdiler = listele(hedef);
+    if (girdiler.hata) return;
+    std::string_view kalan = ayar_.eski;
+    for (;;) {
+        const size_t bar = kalan.find('|');
+        const std::string_view ad = kalan.substr(0, bar);
+        if (!ad.empty() && ad != ayar_.dagitim && !yalnizBoslukMu(ad)) {
+            for (const Girdi& g : girdiler.deger) {
+                if (!g.klasor || g.ad != ad) continue;
+                std::string yol = yolBirlestir(hedef, g.ad);
+                const Sonuc<std::string> mutlak = os_.mutlakYol(hedef);
+                if (!mutlak.hata && !mutlak.deger.starts_with("\\\\")) {
+                    std::string_view a = mutlak.deger;
+                    while (!a.empty() && a.back() == '\\') a.remove_suffix(1);
+                    yol = "\\\\?\\" + std::string(a) + "\\" + g.ad;
+                }
+                if (Hata h = os_.agacSil(yol)) {
+                    logYaz("eski klasör silinemedi %q: %v", ad, h);
+                } else {
+                    logYaz("eski klasör silindi: %q", ad);
+                }
+            }
+        }
+        if (bar == std::string_view::npos) break;
+        kalan.remove_prefix(bar + 1);
+    }
+}
+
+void Kurulum::artiklariSil(std::string_view klasor) {
+    const Sonuc<std::vector<Girdi>> girdiler = listele(klasor);
+    if (girdiler.hata) return;
+    for (const Girdi& g : girdiler.deger) {
+        if (g.klasor) continue;
+        const std::string uz = kucukHarfle(uzanti(g.ad));
+        bool eklentiDosyasi = false;
+        for (std::string_view e : eklentiUzantilari) eklentiDosyasi = eklentiDosyasi || uz == e;
+        if (!eklentiDosyasi || payload_.varMi("payload/" + g.ad)) continue;
+        if (!os_.dosyaSil(yolBirlestir(klasor, g.ad))) logYaz("eski dosya silindi: %s", g.ad);
+    }
+}
+
+}  // namespace vornik

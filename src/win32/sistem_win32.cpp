@@ -1,0 +1,401 @@
+#include "sistem_win32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstddef>
+
+#include "../metin.h"
+#include "tutamac.h"
+
+namespace vornik {
+
+// The program's own record for ShellExecuteExW, laid out as SHELLEXECUTEINFOW.
+struct shellExecuteInfo {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCWSTR lpVerb;
+    LPCWSTR lpFile;
+    LPCWSTR lpParameters;
+    LPCWSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+    ULONG_PTR lpIDList;
+    LPCWSTR lpClass;
+    HKEY hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIconOrMon;
+    HANDLE hProcess;
+};
+static_assert(sizeof(shellExecuteInfo) == 112 && sizeof(SHELLEXECUTEINFOW) == 112);
+#define AYNI_YERDE(alan, windowsAlani) \
+    static_assert(offsetof(shellExecuteInfo, alan) == offsetof(SHELLEXECUTEINFOW, windowsAlani))
+AYNI_YERDE(fMask, fMask);
+AYNI_YERDE(hwnd, hwnd);
+AYNI_YERDE(lpVerb, lpVerb);
+AYNI_YERDE(lpFile, lpFile);
+AYNI_YERDE(lpParameters, lpParameters);
+AYNI_YERDE(lpDirectory, lpDirectory);
+AYNI_YERDE(nShow, nShow);
+AYNI_YERDE(hInstApp, hInstApp);
+AYNI_YERDE(lpIDList, lpIDList);
+AYNI_YERDE(lpClass, lpClass);
+AYNI_YERDE(hkeyClass, hkeyClass);
+AYNI_YERDE(dwHotKey, dwHotKey);
+AYNI_YERDE(hIconOrMon, hIcon);
+AYNI_YERDE(hProcess, hProcess);
+#undef AYNI_YERDE
+static_assert(sizeof(PROCESSENTRY32W) == 568);
+
+namespace {
+
+std::wstring genis(std::string_view m) {
+    const std::u16string s = utf16ya(m);
+    return std::wstring(s.begin(), s.end());
+}
+
+std::string dar(const wchar_t* s, size_t n) {
+    return utf8e(std::u16string_view(reinterpret_cast<const char16_t*>(s), n));
+}
+std::string dar(const std::wstring& s) { return dar(s.data(), s.size()); }
+
+// Windows' text for an error code: in US English where the system has it,
+// otherwise in its own language, without the closing line break.
+std::string sistemMesaji(DWORD kod) {
+    for (DWORD dil : {DWORD{0x409}, DWORD{0}}) {
+        wchar_t tampon[1024];
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, kod, dil,
+                                 tampon, static_cast<DWORD>(std::size(tampon)), nullptr);
+        while (n > 0 && (tampon[n - 1] == L'\n' || tampon[n - 1] == L'\r')) --n;
+        if (n > 0) return dar(tampon, n);
+    }
+    return "winapi error #" + std::to_string(kod);
+}
+
+Hata hata(std::string_view islem, std::string_view yol, DWORD kod = GetLastError()) {
+    return Hata::yeni(std::string(islem) + " " + std::string(yol) + ": " + sistemMesaji(kod));
+}
+
+// The form every file-system call gets: absolute and extended-length, so that
+// paths longer than MAX_PATH work. Device paths pass unchanged.
+std::wstring uzunYol(std::string_view yol) {
+    std::wstring g = genis(yol);
+    if (g.starts_with(L"\\\\?\\") || g.starts_with(L"\\\\.\\")) return g;
+    const DWORD gerek = GetFullPathNameW(g.c_str(), 0, nullptr, nullptr);
+    if (gerek == 0) return g;
+    std::wstring tam(gerek, L'\0');
+    const DWORD n = GetFullPathNameW(g.c_str(), gerek, tam.data(), nullptr);
+    if (n == 0 || n >= gerek) return g;
+    tam.resize(n);
+    if (tam.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + tam.substr(2);
+    return L"\\\\?\\" + tam;
+}
+
+bool bagMi(DWORD nitelik, DWORD etiket) {
+    return (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(etiket);
+}
+
+// Removes one file or one empty directory (or a link, as itself). A read-only
+// attribute is cleared when it is what stands in the way.
+bool kaldir(const std::wstring& yol, bool klasor) {
+    auto dene = [&] { return klasor ? RemoveDirectoryW(yol.c_str()) : DeleteFileW(yol.c_str()); };
+    if (dene()) return true;
+    const DWORD kod = GetLastError();
+    const DWORD nitelik = GetFileAttributesW(yol.c_str());
+    if (kod == ERROR_ACCESS_DENIED && nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_READONLY) &&
+        SetFileAttributesW(yol.c_str(), nitelik & ~FILE_ATTRIBUTE_READONLY)) {
+        if (dene()) return true;
+        const DWORD yeni = GetLastError();
+        SetFileAttributesW(yol.c_str(), nitelik);
+        SetLastError(yeni);
+        return false;
+    }
+    SetLastError(kod);
+    return false;
+}
+
+// Lists a folder through FindFirstFileExW; f receives each entry but "." and "..".
+template <class F>
+Hata listeyiGez(std::string_view yol, F&& f) {
+    std::wstring desen = uzunYol(yol);
+    desen += desen.ends_with(L'\\') ? L"*" : L"\\*";
+    WIN32_FIND_DATAW v;
+    AramaTutamaci arama(FindFirstFileExW(desen.c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
+    if (!arama) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};  // an empty drive root
+        return hata("open", yol);
+    }
+    do {
+        const std::wstring_view ad = v.cFileName;
+        if (ad == L"." || ad == L"..") continue;
+        f(v);
+    } while (FindNextFileW(arama.get(), &v));
+    if (GetLastError() != ERROR_NO_MORE_FILES) return hata("readdir", yol);
+    return {};
+}
+
+Hata dosyayiKapat(Tutamac& dosya, std::string_view yol) {
+    if (!CloseHandle(dosya.al())) return hata("close", yol);
+    return {};
+}
+
+Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_t boyut) {
+    while (boyut > 0) {
+        const DWORD parca = boyut > (1u << 30) ? (1u << 30) : static_cast<DWORD>(boyut);
+        DWORD yazilan = 0;
+        if (!WriteFile(dosya, veri, parca, &yazilan, nullptr)) return hata("write", yol);
+        veri += yazilan;
+        boyut -= yazilan;
+    }
+    return {};
+}
+
+FARPROC sistemIslevi(const wchar_t* dll, const char* islev) {
+    // Loaded from the system folder only, at first use, and kept for the process.
+    static Modul user32, shell32;
+    Modul& modul = std::wstring_view(dll) == L"user32.dll" ? user32 : shell32;
+    if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    return modul ? GetProcAddress(modul.get(), islev) : nullptr;
+}
+
+}  // namespace
+
+std::optional<KayitDegeri> Win32Sistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) {
+    Anahtar a;
+    if (RegOpenKeyExW(kok == KayitKoku::kullanici ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, genis(anahtar).c_str(),
+                      0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    KayitDegeri d;
+    DWORD boyut = 0;
+    LSTATUS s = RegQueryValueExW(a.get(), nullptr, nullptr, nullptr, nullptr, &boyut);
+    for (int deneme = 0; deneme < 4 && (s == ERROR_SUCCESS || s == ERROR_MORE_DATA); ++deneme) {
+        d.veri.resize(boyut);
+        DWORD tur = 0;
+        s = RegQueryValueExW(a.get(), nullptr, nullptr, &tur, reinterpret_cast<BYTE*>(d.veri.data()), &boyut);
+        if (s == ERROR_SUCCESS) {
+            d.veri.resize(boyut);
+            d.tur = tur;
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Win32Sistem::ortamDegiskeni(std::string_view ad) {
+    const std::wstring g = genis(ad);
+    std::wstring deger(256, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD n = GetEnvironmentVariableW(g.c_str(), deger.data(), static_cast<DWORD>(deger.size()));
+        if (n == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        if (n < deger.size()) {
+            deger.resize(n);
+            return dar(deger);
+        }
+        deger.resize(n);
+    }
+}
+
+Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
+    Sonuc<std::vector<Girdi>> s;
+    s.hata = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
+        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bagMi(v.dwFileAttributes, v.dwReserved0);
+        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor});
+    });
+    return s;
+}
+
+Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
+    const std::wstring u = uzunYol(yol);
+    WIN32_FILE_ATTRIBUTE_DATA v;
+    if (!GetFileAttributesExW(u.c_str(), GetFileExInfoStandard, &v)) return {false, hata("stat", yol)};
+    if (!(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return {(v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
+    }
+    // A link: ask about what it points to.
+    Tutamac t(CreateFileW(u.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!t || !GetFileInformationByHandle(t.get(), &b)) return {false, hata("stat", yol)};
+    return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
+}
+
+Hata Win32Sistem::klasorYap(std::string_view yol) {
+    if (!CreateDirectoryW(uzunYol(yol).c_str(), nullptr)) return hata("mkdir", yol);
+    return {};
+}
+
+Hata Win32Sistem::dosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!dosya) return hata("open", yol);
+    if (Hata h = hepsiniYaz(dosya.get(), yol, veri.data(), veri.size())) return h;
+    return dosyayiKapat(dosya, yol);
+}
+
+Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+    // The log lies in a folder the user controls, while the elevated copy writes
+    // to it too: a link or a second name planted there must not redirect it.
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!dosya) return hata("open", yol);
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!GetFileInformationByHandle(dosya.get(), &b)) return hata("open", yol);
+    if ((b.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || b.nNumberOfLinks > 1) {
+        return hata("open", yol, ERROR_ACCESS_DENIED);
+    }
+    if (Hata h = hepsiniYaz(dosya.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size())) return h;
+    return dosyayiKapat(dosya, yol);
+}
+
+Hata Win32Sistem::bosDosyaOlustur(std::string_view yol) {
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!dosya) return hata("open", yol);
+    return dosyayiKapat(dosya, yol);
+}
+
+Hata Win32Sistem::dosyaSil(std::string_view yol) {
+    if (!kaldir(uzunYol(yol), false)) return hata("remove", yol);
+    return {};
+}
+
+Hata Win32Sistem::agacSil(std::string_view yol) {
+    const std::wstring u = uzunYol(yol);
+    const DWORD nitelik = GetFileAttributesW(u.c_str());
+    if (nitelik == INVALID_FILE_ATTRIBUTES) {
+        const DWORD kod = GetLastError();
+        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {};
+        return hata("remove", yol, kod);
+    }
+    // A file, or a link of either kind: removed as itself, never followed.
+    if (!(nitelik & FILE_ATTRIBUTE_DIRECTORY) || (nitelik & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (!kaldir(u, (nitelik & FILE_ATTRIBUTE_DIRECTORY) != 0)) return hata("remove", yol);
+        return {};
+    }
+    Hata ilk;
+    std::vector<std::string> altKlasorler;
+    const Hata liste = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
+        const std::string alt = std::string(yol) + "\\" + dar(v.cFileName, wcslen(v.cFileName));
+        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (klasor && !(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            altKlasorler.push_back(alt);
+        } else if (!kaldir(uzunYol(alt), klasor) && !ilk) {
+            ilk = hata("remove", alt);
+        }
+    });
+    if (liste && !ilk) ilk = liste;
+    for (const std::string& alt : altKlasorler) {
+        Hata h = agacSil(alt);
+        if (h && !ilk) ilk = std::move(h);
+    }
+    if (!kaldir(u, true) && !ilk) {
+        const DWORD kod = GetLastError();
+        if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) ilk = hata("remove", yol, kod);
+    }
+    return ilk;
+}
+
+Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {
+    const std::wstring g = genis(yol);
+    const DWORD gerek = GetFullPathNameW(g.c_str(), 0, nullptr, nullptr);
+    if (gerek == 0) return {{}, hata("abs", yol)};
+    std::wstring tam(gerek, L'\0');
+    const DWORD n = GetFullPathNameW(g.c_str(), gerek, tam.data(), nullptr);
+    if (n == 0 || n >= gerek) return {{}, hata("abs", yol)};
+    tam.resize(n);
+    return {dar(tam), {}};
+}
+
+std::optional<std::string> Win32Sistem::geciciKlasor() {
+    wchar_t tampon[MAX_PATH + 2];
+    const DWORD n = GetTempPathW(static_cast<DWORD>(std::size(tampon)), tampon);
+    if (n == 0 || n >= std::size(tampon)) return std::nullopt;
+    return dar(tampon, n);
+}
+
+Sonuc<std::string> Win32Sistem::programYolu() {
+    std::wstring tampon(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, tampon.data(), static_cast<DWORD>(tampon.size()));
+        if (n == 0) return {{}, Hata::yeni(sistemMesaji(GetLastError()))};
+        if (n < tampon.size()) {
+            tampon.resize(n);
+            return {dar(tampon), {}};
+        }
+        if (tampon.size() >= 32768) return {{}, Hata::yeni(sistemMesaji(ERROR_INSUFFICIENT_BUFFER))};
+        tampon.resize(tampon.size() * 2);
+    }
+}
+
+void Win32Sistem::ciktiYaz(std::string_view metin) {
+    const HANDLE cikti = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (cikti == nullptr || cikti == INVALID_HANDLE_VALUE) return;
+    hepsiniYaz(cikti, "stdout", reinterpret_cast<const std::byte*>(metin.data()), metin.size());
+}
+
+YerelSaat Win32Sistem::yerelSaat() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wHour, t.wMinute, t.wSecond};
+}
+
+int64_t Win32Sistem::simdiNs() {
+    FILETIME f;
+    GetSystemTimePreciseAsFileTime(&f);
+    const int64_t yuzNs = (static_cast<int64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    return (yuzNs - 116444736000000000LL) * 100;  // from 1601 to 1970, in units of 100 ns
+}
+
+std::vector<std::string> Win32Sistem::surecAdlari() {
+    std::vector<std::string> adlar;
+    Tutamac anlik(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!anlik) return adlar;
+    PROCESSENTRY32W g;
+    g.dwSize = sizeof g;
+    for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) {
+        adlar.push_back(dar(g.szExeFile, wcsnlen(g.szExeFile, std::size(g.szExeFile))));
+    }
+    return adlar;
+}
+
+int Win32Sistem::mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) {
+    using MessageBoxWTuru = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+    const auto messageBoxW = reinterpret_cast<MessageBoxWTuru>(
+        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "MessageBoxW")));
+    if (!messageBoxW) return 0;
+    return messageBoxW(nullptr, genis(metin).c_str(), genis(baslik).c_str(), stil);
+}
+
+YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) {
+    using ShellExecuteExWTuru = BOOL(WINAPI*)(shellExecuteInfo*);
+    const auto shellExecuteExW = reinterpret_cast<ShellExecuteExWTuru>(
+        reinterpret_cast<void*>(sistemIslevi(L"shell32.dll", "ShellExecuteExW")));
+    if (!shellExecuteExW) return {};
+    const std::wstring dosya = genis(program);
+    const std::wstring param = genis(parametreler);
+    shellExecuteInfo bilgi{};
+    bilgi.cbSize = sizeof bilgi;
+    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS;
+    bilgi.lpVerb = L"runas";
+    bilgi.lpFile = dosya.c_str();
+    bilgi.lpParameters = param.c_str();
+    bilgi.nShow = SW_SHOWNORMAL;
+    if (!shellExecuteExW(&bilgi)) return {YukseltmeSonucu::Durum::baslamadi, 0};
+    if (!bilgi.hProcess) return {YukseltmeSonucu::Durum::tutamacYok, 0};
+    const Tutamac surec(bilgi.hProcess);
+    WaitForSingleObject(surec.get(), INFINITE);
+    DWORD kod = 0;
+    if (!GetExitCodeProcess(surec.get(), &kod)) return {YukseltmeSonucu::Durum::kodYok, 0};
+    return {YukseltmeSonucu::Durum::bitti, kod};
+}
+
+}  // namespace vornik

@@ -1,0 +1,31 @@
+// The machine as the shipped executable sees it, through the Win32 wide API.
+#pragma once
+
+#include "../sistem.h"
+
+namespace vornik {
+
+class Win32Sistem final : public Sistem {
+public:
+    std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
+    std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
+    Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
+    Sonuc<bool> yolSorgula(std::string_view yol) override;
+    Hata klasorYap(std::string_view yol) override;
+    Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
+    Hata bosDosyaOlustur(std::string_view yol) override;
+    Hata dosyaSil(std::string_view yol) override;
+    Hata agacSil(std::string_view yol) override;
+    Sonuc<std::string> mutlakYol(std::string_view yol) override;
+    std::optional<std::string> geciciKlasor() override;
+    Sonuc<std::string> programYolu() override;
+    void ciktiYaz(std::string_view metin) override;
+    YerelSaat yerelSaat() override;
+    int64_t simdiNs() override;
+    std::vector<std::string> surecAdlari() override;
+    int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
+    YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+};
+
+}  // namespace vornik

@@ -1,0 +1,64 @@
+// Write access to the Startup folders, and the restart with administrator rights.
+#include "kurulum.h"
+#include "yol.h"
+
+namespace vornik {
+
+std::optional<int> Kurulum::yazmaIzniAsamasi(const std::vector<std::string>& hedefler) {
+    bool hepsi = true;
+    for (const std::string& hedef : hedefler) {
+        if (!yazilabilirMi(hedef)) {
+            logYaz("yazma izni YOK: %s", hedef);
+            hepsi = false;
+        }
+    }
+    if (hepsi) return std::nullopt;
+    logYaz("yönetici gerekiyor → yükseltme");
+    return yoneticiOlarakBaslat();
+}
+
+bool Kurulum::yazilabilirMi(std::string_view klasor) {
+    // A folder that does not exist yet is judged by its nearest existing ancestor.
+    std::string k(klasor);
+    while (!k.empty()) {
+        if (klasorVarMi(k)) break;
+        std::string ust = ustKlasor(k);
+        if (ust == k) return false;
+        k = std::move(ust);
+    }
+    const std::string deneme = yolBirlestir(k, bicimle("vornik-yazma-testi-%d.tmp", {os_.simdiNs()}));
+    if (os_.bosDosyaOlustur(deneme)) return false;
+    os_.dosyaSil(deneme);
+    return true;
+}
+
+int Kurulum::yoneticiOlarakBaslat() {
+    if (sessiz) {
+        logYaz("(sessiz) yönetici yükseltmesi atlandı — çıkış 2");
+        return 2;
+    }
+    const Sonuc<std::string> program = os_.programYolu();
+    if (program.hata) {
+        mesaj("Kurulum kendini yönetici olarak başlatamadı: " + program.hata.metin, stilHata);
+        return 1;
+    }
+    const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, "/yukselt");
+    switch (s.durum) {
+        case YukseltmeSonucu::Durum::baslamadi:
+            mesaj("Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                  "için kurulum yapılamadı.\n"
+                  "\n"
+                  "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
+                  stilHata);
+            return 1;
+        case YukseltmeSonucu::Durum::tutamacYok:
+            return 0;
+        case YukseltmeSonucu::Durum::kodYok:
+            return 1;
+        case YukseltmeSonucu::Durum::bitti:
+            return static_cast<int>(s.kod);
+    }
+    return 1;
+}
+
+}  // namespace vornik

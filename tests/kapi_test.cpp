@@ -1,0 +1,1 @@
+#include "kurulum_ortami.h"

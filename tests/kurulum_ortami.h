@@ -1,0 +1,78 @@
+// A fixture for the install stages: the stand-in machine, the shipped settings
+// and a small payload, with helpers to read back the log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kurulum.h"
+#include "sahte_sistem.h"
+
+namespace vornik {
+
+inline constexpr Ayarlar sevkAyarlari{"Vornik Rudir", "Vornik Rudir", "VornikRudir|  Vornik", "1.4.0"};
+
+inline std::vector<PayloadGirdisi> kucukPayload() {
+    static const unsigned char arb[] = "ARB";
+    static const unsigned char txt[] = "$1 Vornik";
+    static const unsigned char bmp[] = "BM";
+    static const unsigned char tut[] = "yer tutucu";
+    return {
+        {"payload", true, nullptr, 0},
+        {"payload/.gitkeep", false, tut, sizeof tut - 1},
+        {"payload/Vornik Rudir.arb", false, arb, sizeof arb - 1},
+        {"payload/Vornik Rudir.txt", false, txt, sizeof txt - 1},
+        {"payload/Ikon.bmp", false, bmp, sizeof bmp - 1},
+    };
+}
+
+class KurulumOrtami : public ::testing::Test {
+protected:
+    static constexpr const char* kayitAnahtari = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
+    static constexpr const char* logYolu = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log";
+
+    explicit KurulumOrtami(Ayarlar a = sevkAyarlari, std::vector<PayloadGirdisi> p = kucukPayload())
+        : ayar(a), payload(std::move(p)), kurulum(os, ayar, payload) {
+        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
+    }
+
+    // A Hexagon installation whose registry value names the root of its LICOMDIR.
+    std::string hexagonKur(std::string kok = "C:\\ALPHACAM") {
+        std::u16string k(kok.begin(), kok.end());
+        os.kayitMetniKoy(KayitKoku::makine, kayitAnahtari, k);
+        const std::string startup = kok + "\\LICOMDIR\\VBMacros\\Startup";
+        os.klasorEkle(startup);
+        return startup;
+    }
+
+    int calistir(std::vector<std::string> argumanlar = {}) { return kurulum.kur(argumanlar); }
+
+    // The log's lines without their time stamps.
+    std::vector<std::string> logSatirlari() const {
+        std::vector<std::string> satirlar;
+        const std::string icerik = os.icerik(logYolu);
+        size_t bas = 0;
+        while (bas < icerik.size()) {
+            const size_t son = icerik.find('\n', bas);
+            satirlar.push_back(icerik.substr(bas + 9, son - bas - 9));
+            bas = son + 1;
+        }
+        return satirlar;
+    }
+
+    bool logdaVar(const std::string& satir) const {
+        for (const std::string& s : logSatirlari()) {
+            if (s == satir) return true;
+        }
+        return false;
+    }
+
+    SahteSistem os;
+    Ayarlar ayar;
+    PayloadAgaci payload;
+    Kurulum kurulum;
+};
+
+}  // namespace vornik

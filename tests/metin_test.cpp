@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "metin.h"
+
+namespace vornik {
+namespace {
+
+TEST(Metin, Utf16GidisDonusTekEsliVekillerDahil) {
+    const std::u16string ornekler[] = {
+        u"Ağaç İşçi ıI", u"\U0001F600 emoji", std::u16string(1, char16_t(0xD800)) + u"yalnız",
+        u"son" + std::u16string(1, char16_t(0xDC01)), std::u16string{char16_t(0xDC00), char16_t(0xD800)}};
+    for (const std::u16string& s : ornekler) EXPECT_EQ(utf16ya(utf8e(s)), s);
+    EXPECT_EQ(utf8e(u"dağıtım"), "dağıtım");
+    // A byte that starts no UTF-8 sequence becomes U+FFFD.
+    EXPECT_EQ(utf16ya("a\xFF" "b"), u"a\uFFFDb");
+}
+
+TEST(Metin, HarfDuyarsizKarsilastirmaBasitKatlamaIle) {
+    struct Durum {
+        const char* a;
+        const char* b;
+        bool esit;
+    } durumlar[] = {
+        {"/sessiz", "/SESSIZ", true},   {"/sessiz", "/Sessiz", true},
+        {"Acam.exe", "ACAM.EXE", true}, {"Acam.exe", "AcamHelper.exe", false},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},    {"straße", "STRASSE", false},  // full folding is not simple folding
+        {"\u212A", "k", true},           // Kelvin sign
+        {"İ", "i", false},               {"ı", "I", false},  // Turkish dotted and dotless I fold to themselves
+        {"a", "ab", false},              {"C:\\X\xFF", "c:\\x\xFF", true},
+    };
+    for (const Durum& d : durumlar) EXPECT_EQ(harfDuyarsizEsitMi(d.a, d.b), d.esit) << d.a << " ~ " << d.b;
+}
+
+TEST(Metin, KucukHarfVeBoslukKirpma) {
+    EXPECT_EQ(kucukHarfle("ALPHACAM 2023.1"), "alphacam 2023.1");
+    EXPECT_EQ(kucukHarfle(".TXT"), ".txt");
+    EXPECT_EQ(kucukHarfle("ÇĞİÖŞÜ"), "çğiöşü");  // simple mapping: İ becomes a plain i
+    EXPECT_EQ(bosluklariKirp(" \t Vornik Rudir\u00A0\u3000 "), "Vornik Rudir");
+    EXPECT_EQ(bosluklariKirp("   "), "");
+    EXPECT_EQ(bosluklariKirp("a\u200Bb"), "a\u200Bb");  // zero-width space is not white space
+}
+
+TEST(Metin, Bicimleme) {
+    const std::vector<std::string> liste{"C:\\a", "D:\\b c"};
+    const std::vector<std::string> bos;
+    struct Durum {
+        std::string sonuc;
+        std::string beklenen;
+    } durumlar[] = {
+        {bicimle("%s|%d|%v", {"metin", 42, true}), "metin|42|true"},
+        {bicimle("%v %v", {false, liste}), "false [C:\\a D:\\b c]"},
+        {bicimle("(%d): %v", {size_t{0}, bos}), "(0): []"},
+        {bicimle("%q", {"VornikRudir|  Vornik"}), "\"VornikRudir|  Vornik\""},
+        {bicimle("%q", {"a\"b\\c"}), "\"a\\\"b\\\\c\""},
+        {bicimle("%q", {"tab\tsatır\nçan\a\x01\x7F"}), "\"tab\\tsatır\\nçan\\a\\x01\\x7f\""},
+        {bicimle("%q", {"\u00A0\u00AD\u200B\U000E0001"}), "\"\\u00a0\\u00ad\\u200b\\U000e0001\""},
+        {bicimle("%q", {"geçersiz\xFF"}), "\"geçersiz\\xff\""},
+        {bicimle("%q", {"Dağıtım ŞÇÖ ✓"}), "\"Dağıtım ŞÇÖ ✓\""},
+        {bicimle("%v", {Hata::yeni("open C:\\x: Access is denied.")}), "open C:\\x: Access is denied."},
+        {bicimle("%% %s", {}), "% %!s(MISSING)"},
+    };
+    for (const Durum& d : durumlar) EXPECT_EQ(d.sonuc, d.beklenen);
+}
+
+}  // namespace
+}  // namespace vornik

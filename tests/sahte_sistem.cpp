@@ -1,0 +1,238 @@
+#include "sahte_sistem.h"
+
+#include "metin.h"
+#include "yol.h"
+
+namespace vornik {
+
+namespace {
+
+Hata hata(std::string_view islem, std::string_view yol, std::string_view mesaj) {
+    return Hata::yeni(std::string(islem) + " " + std::string(yol) + ": " + std::string(mesaj));
+}
+
+}  // namespace
+
+SahteSistem::SahteSistem() { klasorEkle("C:\\"); }
+
+std::string SahteSistem::duzYol(std::string_view yol) {
+    std::string y(yol);
+    if (y.starts_with("\\\\?\\UNC\\")) {
+        y = "\\\\" + y.substr(8);
+    } else if (y.starts_with("\\\\?\\")) {
+        y = y.substr(4);
+    }
+    return yolTemizle(y);
+}
+
+std::string SahteSistem::anahtar(std::string_view yol) {
+    const std::string y = duzYol(yol);
+    std::string k;
+    for (size_t i = 0; i < y.size();) {
+        const KodNoktasi n = kodNoktasiOku(y, i);
+        kodNoktasiEkle(k, n.gecerli ? harfKatla(n.deger) : n.deger);
+        i += n.uzunluk;
+    }
+    return k;
+}
+
+SahteSistem::Dugum* SahteSistem::bul(std::string_view yol) {
+    auto it = dugumler_.find(anahtar(yol));
+    return it == dugumler_.end() ? nullptr : &it->second;
+}
+
+const SahteSistem::Dugum* SahteSistem::bul(std::string_view yol) const {
+    auto it = dugumler_.find(anahtar(yol));
+    return it == dugumler_.end() ? nullptr : &it->second;
+}
+
+bool SahteSistem::ustKlasorVarMi(std::string_view yol) const {
+    const Dugum* u = bul(ustKlasor(duzYol(yol)));
+    return u && u->klasor;
+}
+
+bool SahteSistem::yazilamazMi(std::string_view yol) const {
+    const std::string k = anahtar(ustKlasor(duzYol(yol)));
+    for (const std::string& y : yazilamaz_) {
+        if (k == y) return true;
+    }
+    return false;
+}
+
+Hata SahteSistem::arizaVarMi(std::string_view islem, std::string_view yol) {
+    if (!ariza) return {};
+    std::string m = ariza(islem, yol);
+    if (m.empty()) return {};
+    return hata(islem, yol, m);
+}
+
+void SahteSistem::klasorEkle(std::string_view yol) {
+    const std::string y = duzYol(yol);
+    const std::string ust = ustKlasor(y);
+    if (ust != y) klasorEkle(ust);
+    if (!bul(y)) dugumler_[anahtar(y)] = Dugum{y, true, {}};
+}
+
+void SahteSistem::dosyaEkle(std::string_view yol, std::string_view icerik) {
+    const std::string y = duzYol(yol);
+    klasorEkle(ustKlasor(y));
+    dugumler_[anahtar(y)] = Dugum{y, false, std::string(icerik)};
+}
+
+void SahteSistem::kayitMetniKoy(KayitKoku kok, std::string_view a, std::u16string_view metin, uint32_t tur) {
+    std::string bayt;
+    for (char16_t c : metin) {
+        bayt += static_cast<char>(c & 0xFF);
+        bayt += static_cast<char>(c >> 8);
+    }
+    kayit[{kok, std::string(a)}] = KayitDegeri{tur, bayt};
+}
+
+bool SahteSistem::varMi(std::string_view yol) const { return bul(yol) != nullptr; }
+
+bool SahteSistem::klasorMu(std::string_view yol) const {
+    const Dugum* d = bul(yol);
+    return d && d->klasor;
+}
+
+std::string SahteSistem::icerik(std::string_view yol) const {
+    const Dugum* d = bul(yol);
+    return d ? d->icerik : std::string();
+}
+
+std::vector<std::string> SahteSistem::tumYollar() const {
+    std::vector<std::string> v;
+    for (const auto& [k, d] : dugumler_) v.push_back(d.yol);
+    return v;
+}
+
+std::optional<KayitDegeri> SahteSistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view a) {
+    auto it = kayit.find({kok, std::string(a)});
+    if (it == kayit.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> SahteSistem::ortamDegiskeni(std::string_view ad) {
+    auto it = ortam.find(std::string(ad));
+    if (it == ortam.end()) return std::nullopt;
+    return it->second;
+}
+
+Sonuc<std::vector<Girdi>> SahteSistem::klasorListele(std::string_view yol) {
+    if (Hata h = arizaVarMi("open", yol)) return {{}, h};
+    const Dugum* d = bul(yol);
+    if (!d) return {{}, hata("open", yol, bulunamadi)};
+    if (!d->klasor) return {{}, hata("open", yol, "The directory name is invalid.")};
+    const std::string k = anahtar(yol);
+    Sonuc<std::vector<Girdi>> s;
+    for (const auto& [_, alt] : dugumler_) {
+        if (alt.yol != d->yol && anahtar(ustKlasor(alt.yol)) == k) {
+            s.deger.push_back({std::string(sonEleman(alt.yol)), alt.klasor});
+        }
+    }
+    return s;
+}
+
+Sonuc<bool> SahteSistem::yolSorgula(std::string_view yol) {
+    if (Hata h = arizaVarMi("stat", yol)) return {false, h};
+    const Dugum* d = bul(yol);
+    if (!d) return {false, hata("stat", yol, bulunamadi)};
+    return {d->klasor, {}};
+}
+
+Hata SahteSistem::klasorYap(std::string_view yol) {
+    if (Hata h = arizaVarMi("mkdir", yol)) return h;
+    if (bul(yol)) return hata("mkdir", yol, "Cannot create a file when that file already exists.");
+    if (!ustKlasorVarMi(yol)) return hata("mkdir", yol, "The system cannot find the path specified.");
+    if (yazilamazMi(yol)) return hata("mkdir", yol, erisimYok);
+    dugumler_[anahtar(yol)] = Dugum{duzYol(yol), true, {}};
+    degisiklikler.push_back("mkdir " + std::string(yol));
+    return {};
+}
+
+Hata SahteSistem::dosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
+    if (Hata h = arizaVarMi("open", yol)) return h;
+    if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
+    Dugum* d = bul(yol);
+    if ((d && d->klasor) || yazilamazMi(yol)) return hata("open", yol, erisimYok);
+    if (Hata h = arizaVarMi("write", yol)) return h;
+    const std::string icerik(reinterpret_cast<const char*>(veri.data()), veri.size());
+    if (d) {
+        d->icerik = icerik;
+    } else {
+        dugumler_[anahtar(yol)] = Dugum{duzYol(yol), false, icerik};
+    }
+    degisiklikler.push_back("write " + std::string(yol));
+    return {};
+}
+
+Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+    if (Hata h = arizaVarMi("append", yol)) return h;
+    if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
+    Dugum* d = bul(yol);
+    if (d && d->klasor) return hata("open", yol, erisimYok);
+    if (!d) d = &(dugumler_[anahtar(yol)] = Dugum{duzYol(yol), false, {}});
+    d->icerik += veri;
+    return {};
+}
+
+Hata SahteSistem::bosDosyaOlustur(std::string_view yol) {
+    if (Hata h = arizaVarMi("create", yol)) return h;
+    if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
+    if (yazilamazMi(yol)) return hata("open", yol, erisimYok);
+    dugumler_[anahtar(yol)] = Dugum{duzYol(yol), false, {}};
+    degisiklikler.push_back("create " + std::string(yol));
+    return {};
+}
+
+Hata SahteSistem::dosyaSil(std::string_view yol) {
+    if (Hata h = arizaVarMi("remove", yol)) return h;
+    const Dugum* d = bul(yol);
+    if (!d) return hata("remove", yol, bulunamadi);
+    if (d->klasor) return hata("remove", yol, erisimYok);
+    dugumler_.erase(anahtar(yol));
+    degisiklikler.push_back("remove " + std::string(yol));
+    return {};
+}
+
+Hata SahteSistem::agacSil(std::string_view yol) {
+    if (Hata h = arizaVarMi("removeall", yol)) return h;
+    const std::string k = anahtar(yol);
+    if (!dugumler_.count(k)) return {};
+    for (auto it = dugumler_.begin(); it != dugumler_.end();) {
+        const bool altinda = it->first == k || it->first.starts_with(k + "\\");
+        it = altinda ? dugumler_.erase(it) : std::next(it);
+    }
+    degisiklikler.push_back("removeall " + std::string(yol));
+    return {};
+}
+
+Sonuc<std::string> SahteSistem::mutlakYol(std::string_view yol) {
+    if (Hata h = arizaVarMi("abs", yol)) return {{}, h};
+    if (birimUzunlugu(yol) > 0 && yol.size() > 2 && (yol[2] == '\\' || birimUzunlugu(yol) > 2)) {
+        return {yolTemizle(yol), {}};
+    }
+    return {yolBirlestir("C:\\calisma", yol), {}};
+}
+
+std::vector<std::string> SahteSistem::surecAdlari() {
+    if (surecler.empty()) return {};
+    std::vector<std::string> v = surecler.front();
+    if (surecler.size() > 1) surecler.pop_front();
+    return v;
+}
+
+int SahteSistem::mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) {
+    kutular.push_back({std::string(metin), std::string(baslik), stil});
+    if (cevaplar.empty()) return 1;
+    const int c = cevaplar.front();
+    cevaplar.pop_front();
+    return c;
+}
+
+YukseltmeSonucu SahteSistem::yoneticiOlarakCalistir(std::string_view p, std::string_view parametreler) {
+    yukseltmeCagrilari.push_back(std::string(p) + " " + std::string(parametreler));
+    return yukseltme;
+}
+
+}  // namespace vornik

@@ -1,0 +1,98 @@
+// An in-memory machine for the unit tests: a case-insensitive file system,
+// registry, environment, process list, message boxes and the elevated start,
+// every operation of which can be made to fail.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "sistem.h"
+
+namespace vornik {
+
+class SahteSistem : public Sistem {
+public:
+    SahteSistem();
+
+    // --- Arranging the machine ---
+    void klasorEkle(std::string_view yol);                         // with all parents
+    void dosyaEkle(std::string_view yol, std::string_view icerik = "");  // with all parents
+    void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
+    void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin,
+                       uint32_t tur = REG_SZ_TURU);
+    std::map<std::tuple<KayitKoku, std::string>, KayitDegeri> kayit;
+    std::map<std::string, std::string> ortam;
+    std::optional<std::string> gecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";
+    Sonuc<std::string> program{"C:\\indirilen\\VornikRudir-Kurulum.exe", {}};
+    YerelSaat saat{9, 5, 7};
+    // Process lists seen by successive looks; the last one stays.
+    std::deque<std::vector<std::string>> surecler;
+    // Answers of successive message boxes; 1 (OK) once they run out.
+    std::deque<int> cevaplar;
+    YukseltmeSonucu yukseltme{YukseltmeSonucu::Durum::bitti, 0};
+    // Makes an operation fail: given the operation's name and path, returns the
+    // error text, or an empty text to let it go on.
+    std::function<std::string(std::string_view islem, std::string_view yol)> ariza;
+
+    // --- Reading what happened ---
+    bool varMi(std::string_view yol) const;
+    bool klasorMu(std::string_view yol) const;
+    std::string icerik(std::string_view yol) const;
+    std::vector<std::string> tumYollar() const;  // every path, in its stored spelling
+    struct Kutu {
+        std::string metin, baslik;
+        unsigned stil;
+    };
+    std::vector<Kutu> kutular;
+    std::string cikti;
+    std::vector<std::string> yukseltmeCagrilari;  // "program parameters"
+    std::vector<std::string> degisiklikler;       // "op path" for every change made
+
+    // --- Sistem ---
+    std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
+    std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
+    Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
+    Sonuc<bool> yolSorgula(std::string_view yol) override;
+    Hata klasorYap(std::string_view yol) override;
+    Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
+    Hata bosDosyaOlustur(std::string_view yol) override;
+    Hata dosyaSil(std::string_view yol) override;
+    Hata agacSil(std::string_view yol) override;
+    Sonuc<std::string> mutlakYol(std::string_view yol) override;
+    std::optional<std::string> geciciKlasor() override { return gecici; }
+    Sonuc<std::string> programYolu() override { return program; }
+    void ciktiYaz(std::string_view metin) override { cikti += metin; }
+    YerelSaat yerelSaat() override { return saat; }
+    int64_t simdiNs() override { return ++saatNs_; }
+    std::vector<std::string> surecAdlari() override;
+    int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
+    YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+
+    static constexpr const char* bulunamadi = "The system cannot find the file specified.";
+    static constexpr const char* erisimYok = "Access is denied.";
+
+private:
+    struct Dugum {
+        std::string yol;  // as first spelt
+        bool klasor = false;
+        std::string icerik;
+    };
+    static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
+    static std::string anahtar(std::string_view yol);
+    Hata arizaVarMi(std::string_view islem, std::string_view yol);
+    Dugum* bul(std::string_view yol);
+    const Dugum* bul(std::string_view yol) const;
+    bool ustKlasorVarMi(std::string_view yol) const;
+    bool yazilamazMi(std::string_view yol) const;
+
+    std::map<std::string, Dugum> dugumler_;
+    std::vector<std::string> yazilamaz_;
+    int64_t saatNs_ = 1'700'000'000'000'000'000;
+};
+
+}  // namespace vornik

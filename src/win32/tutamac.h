@@ -16,6 +16,13 @@ public:
     Sahip(const Sahip&) = delete;
     Sahip& operator=(const Sahip&) = delete;
     Sahip(Sahip&& o) noexcept : t_(std::exchange(o.t_, Kural::bos())) {}
+    Sahip& operator=(Sahip&& o) noexcept {
+        if (this != &o) {
+            birak();
+            t_ = std::exchange(o.t_, Kural::bos());
+        }
+        return *this;
+    }
     ~Sahip() { birak(); }
 
     T get() const { return t_; }

@@ -69,6 +69,15 @@ protected:
         return false;
     }
 
+    // Changes other than the write probe's short-lived file.
+    static std::vector<std::string> eklentiDegisiklikleri(const SahteSistem& makine) {
+        std::vector<std::string> v;
+        for (const std::string& d : makine.degisiklikler) {
+            if (d.find("\\vornik-yazma-testi-") == std::string::npos) v.push_back(d);
+        }
+        return v;
+    }
+
     SahteSistem os;
     Ayarlar ayar;
     PayloadAgaci payload;

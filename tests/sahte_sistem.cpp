@@ -22,6 +22,8 @@ std::string SahteSistem::duzYol(std::string_view yol) {
     } else if (y.starts_with("\\\\?\\")) {
         y = y.substr(4);
     }
+    // Relative paths are taken from the working folder.
+    if (birimUzunlugu(y) == 0 && !y.starts_with("\\")) return yolBirlestir(calismaKlasoru, y);
     return yolTemizle(y);
 }
 
@@ -212,7 +214,7 @@ Sonuc<std::string> SahteSistem::mutlakYol(std::string_view yol) {
     if (birimUzunlugu(yol) > 0 && yol.size() > 2 && (yol[2] == '\\' || birimUzunlugu(yol) > 2)) {
         return {yolTemizle(yol), {}};
     }
-    return {yolBirlestir("C:\\calisma", yol), {}};
+    return {yolBirlestir(calismaKlasoru, yol), {}};
 }
 
 std::vector<std::string> SahteSistem::surecAdlari() {

@@ -73,6 +73,7 @@ public:
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 
+    static constexpr const char* calismaKlasoru = "C:\\calisma";
     static constexpr const char* bulunamadi = "The system cannot find the file specified.";
     static constexpr const char* erisimYok = "Access is denied.";
 

@@ -1,1 +1,144 @@
 #include "kurulum_ortami.h"
+
+namespace vornik {
+namespace {
+
+constexpr const char* hedef = "C:\\S";
+
+class Temizlik : public KurulumOrtami {
+protected:
+    explicit Temizlik(std::string_view eski = sevkAyarlari.eski)
+        : KurulumOrtami(Ayarlar{"Vornik Rudir", "Vornik Rudir", eski, "1.4.0"}) {
+        os.klasorEkle(hedef);
+    }
+    std::vector<std::string> kalanlar() {
+        std::vector<std::string> v;
+        for (const auto& g : os.klasorListele(hedef).deger) v.push_back(g.ad);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+TEST_F(Temizlik, SevkEdilenEskiAdlarBaytBaytEslesir) {
+    for (const char* ad : {"VornikRudir", "Vornik", "  Vornik", "Vornik Rudir"}) {
+        os.dosyaEkle(std::string(hedef) + "\\" + ad + "\\Vornik.arb");
+    }
+    os.dosyaEkle(std::string(hedef) + "\\VornikRudir2");
+    kurulum.eskiKlasorleriSil(hedef);
+    EXPECT_EQ(kalanlar(), (std::vector<std::string>{"Vornik", "Vornik Rudir", "VornikRudir2"}));
+    EXPECT_EQ(logSatirlari(),
+              (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\"", "eski klasör silindi: \"  Vornik\""}));
+}
+
+TEST_F(Temizlik, HarfleriFarkliEskiKlasorKalir) {
+    os.klasorEkle("C:\\S\\vornikRUDIR");
+    kurulum.eskiKlasorleriSil(hedef);
+    EXPECT_EQ(kalanlar(), (std::vector<std::string>{"vornikRUDIR"}));
+    EXPECT_TRUE(logSatirlari().empty());
+}
+
+TEST_F(Temizlik, YerelHedefUzunBicimleAgPaylasimiDuzYolla) {
+    os.klasorEkle("C:\\S\\VornikRudir");
+    kurulum.eskiKlasorleriSil("C:\\S\\");
+    os.klasorEkle("\\\\sunucu\\pay\\Startup\\VornikRudir");
+    kurulum.eskiKlasorleriSil("\\\\sunucu\\pay\\Startup");
+    EXPECT_EQ(os.degisiklikler, (std::vector<std::string>{"removeall \\\\?\\C:\\S\\VornikRudir",
+                                                          "removeall \\\\sunucu\\pay\\Startup\\VornikRudir"}));
+    os.klasorEkle("C:\\calisma\\goreli\\VornikRudir");
+    os.degisiklikler.clear();
+    kurulum.eskiKlasorleriSil("goreli");
+    EXPECT_EQ(os.degisiklikler, (std::vector<std::string>{"removeall \\\\?\\C:\\calisma\\goreli\\VornikRudir"}));
+}
+
+TEST_F(Temizlik, SilinemeyenKlasorHatasiylaLoglanir) {
+    os.klasorEkle("C:\\S\\VornikRudir");
+    os.ariza = [](std::string_view islem, std::string_view) {
+        return std::string(islem == "removeall" ? "The process cannot access the file because it is being used by "
+                                                  "another process."
+                                                : "");
+    };
+    kurulum.eskiKlasorleriSil(hedef);
+    EXPECT_EQ(logSatirlari(), (std::vector<std::string>{
+                                  "eski klasör silinemedi \"VornikRudir\": removeall \\\\?\\C:\\S\\VornikRudir: The "
+                                  "process cannot access the file because it is being used by another process."}));
+}
+
+TEST_F(Temizlik, OkunamayanHedefSessizceAtlanir) {
+    kurulum.eskiKlasorleriSil("C:\\yok");
+    kurulum.artiklariSil("C:\\yok\\Vornik Rudir");
+    EXPECT_TRUE(logSatirlari().empty());
+    EXPECT_TRUE(os.degisiklikler.empty());
+}
+
+struct EskiDurumu {
+    const char* eski;
+    std::vector<std::string> loglar;
+};
+
+class EskiAdlari : public Temizlik, public testing::WithParamInterface<EskiDurumu> {
+protected:
+    EskiAdlari() : Temizlik(GetParam().eski) {
+        for (const char* ad : {"A", "Vornik Rudir", " "}) os.klasorEkle(std::string(hedef) + "\\" + ad);
+    }
+};
+
+TEST_P(EskiAdlari, BosBoslukVeDagitimAdiAtlanir) {
+    kurulum.eskiKlasorleriSil(hedef);
+    EXPECT_EQ(logSatirlari(), GetParam().loglar);
+    EXPECT_TRUE(os.varMi("C:\\S\\Vornik Rudir"));
+    EXPECT_TRUE(os.varMi("C:\\S\\ "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durumlar, EskiAdlari,
+    testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}},
+                    EskiDurumu{"Vornik Rudir| |\t", {}},
+                    EskiDurumu{"A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
+                    EskiDurumu{"", {}}));
+
+TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
+    const std::string d = "C:\\S\\Vornik Rudir";
+    const char* dosyalar[] = {"Vornik Rudir.arb", "vornik rudir.TXT", "ESKI.TXT", "eski.Vbs", "araç.exe",
+                              "model.stl", "dil.eng", "notlar.doc", "gecici.tmp", "uzantisiz", "Ikon.bmp"};
+    for (const char* f : dosyalar) os.dosyaEkle(d + "\\" + f);
+    os.dosyaEkle(d + "\\alt\\eski.txt");
+    os.klasorEkle(d + "\\klasor.txt");
+    kurulum.artiklariSil(d);
+    std::vector<std::string> kalan;
+    for (const auto& g : os.klasorListele(d).deger) kalan.push_back(g.ad);
+    std::sort(kalan.begin(), kalan.end());
+    EXPECT_EQ(kalan, (std::vector<std::string>{"Ikon.bmp", "Vornik Rudir.arb", "alt", "gecici.tmp", "klasor.txt",
+                                               "notlar.doc", "uzantisiz"}));
+    EXPECT_TRUE(os.varMi(d + "\\alt\\eski.txt"));
+    EXPECT_EQ(logSatirlari(),
+              (std::vector<std::string>{"eski dosya silindi: ESKI.TXT", "eski dosya silindi: araç.exe",
+                                        "eski dosya silindi: dil.eng", "eski dosya silindi: eski.Vbs",
+                                        "eski dosya silindi: model.stl", "eski dosya silindi: vornik rudir.TXT"}));
+}
+
+TEST_F(Temizlik, SilinemeyenArtikSessizceKalir) {
+    os.dosyaEkle("C:\\S\\Vornik Rudir\\kilitli.txt");
+    os.ariza = [](std::string_view islem, std::string_view) {
+        return std::string(islem == "remove" ? SahteSistem::erisimYok : "");
+    };
+    kurulum.artiklariSil("C:\\S\\Vornik Rudir");
+    EXPECT_TRUE(os.varMi("C:\\S\\Vornik Rudir\\kilitli.txt"));
+    EXPECT_TRUE(logSatirlari().empty());
+}
+
+TEST_F(Temizlik, KurulumSirasindaEskilerSilinirSonraYazilir) {
+    hexagonKur();
+    const std::string s = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup";
+    os.dosyaEkle(s + "\\VornikRudir\\Vornik.arb");
+    os.dosyaEkle(s + "\\Vornik Rudir\\eski.txt");
+    EXPECT_EQ(calistir(), 0);
+    EXPECT_FALSE(os.varMi(s + "\\VornikRudir"));
+    EXPECT_FALSE(os.varMi(s + "\\Vornik Rudir\\eski.txt"));
+    const std::vector<std::string> satirlar = logSatirlari();
+    EXPECT_EQ(std::vector<std::string>(satirlar.begin() + 2, satirlar.end()),
+              (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\"", "eski dosya silindi: eski.txt",
+                                        "kuruldu: " + s + "\\Vornik Rudir"}));
+}
+
+}  // namespace
+}  // namespace vornik

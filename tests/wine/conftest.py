@@ -1,0 +1,239 @@
+"""End-to-end tests of the real installer under Wine.
+
+One fresh WINEPREFIX and one Xvfb display serve the whole run; every test
+starts from a machine without Alphacam folders, registry keys or log file.
+Output of every Wine command goes through files: Wine's background processes
+inherit pipes and would keep them open.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import pytest
+
+BASLIK = "Vornik Rudir Kurulum"
+YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
+              "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar")
+
+
+def pytest_addoption(parser):
+    parser.addoption("--derleme", default=str(Path(__file__).resolve().parents[2] / "build" / "windows"),
+                     help="build folder of the windows preset")
+
+
+class Sonuc:
+    def __init__(self, kod, cikti, hata):
+        self.kod = kod
+        self.cikti = cikti
+        self.hata = hata
+
+    def __repr__(self):
+        return "Sonuc(kod=%r, cikti=%r)" % (self.kod, self.cikti[-2000:])
+
+
+def wine_metni(kacisli):
+    """Decodes a string as Wine's debug channels print it."""
+    out, i = [], 0
+    while i < len(kacisli):
+        c = kacisli[i]
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        n = kacisli[i + 1]
+        if n in "nrt":
+            out.append({"n": "\n", "r": "\r", "t": "\t"}[n])
+            i += 2
+        elif n in "\\\"":
+            out.append(n)
+            i += 2
+        else:
+            out.append(chr(int(kacisli[i + 1:i + 5], 16)))
+            i += 5
+    return "".join(out)
+
+
+class Wine:
+    def __init__(self, derleme, onek, ekran):
+        self.derleme = Path(derleme)
+        self.onek = Path(onek)
+        self.c = self.onek / "drive_c"
+        self.ortam = dict(os.environ, WINEPREFIX=str(onek), WINEDEBUG="-all", DISPLAY=ekran,
+                          WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+        self.gecici = None
+        self.kilitli = []
+        self.kurulum = self.derleme / "ornek" / "VornikRudir-Kurulum.exe"
+        self.yardimci = self.derleme / "tests" / "yardimci.exe"
+        self.calisma = Path(tempfile.mkdtemp(prefix="wine-cikti-"))
+        self._sayac = 0
+
+    # --- running things ---
+    def _dosyalar(self):
+        self._sayac += 1
+        return self.calisma / ("%d.out" % self._sayac), self.calisma / ("%d.err" % self._sayac)
+
+    def komut(self, *argumanlar, ortam=None):
+        cikti, hata = self._dosyalar()
+        with open(cikti, "wb") as o, open(hata, "wb") as e:
+            kod = subprocess.call(["wine", *map(str, argumanlar)], stdout=o, stderr=e, stdin=subprocess.DEVNULL,
+                                  env=dict(self.ortam, **(ortam or {})), timeout=300)
+        return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"))
+
+    def _komut_satiri(self, program, argumanlar, ortam):
+        if not ortam:
+            return [str(program), *argumanlar]
+        degiskenler = ["%s=%s" % kv for kv in ortam.items()]
+        return [str(self.yardimci), "ortam", *degiskenler, "--", self.windows(program), *argumanlar]
+
+    def kur(self, *argumanlar, program=None, ortam=None):
+        """Runs the installer to its end; ortam sets Windows environment variables."""
+        return self.komut(*self._komut_satiri(program or self.kurulum, argumanlar, ortam))
+
+    def baslat(self, *argumanlar, program=None, ortam=None, iz=False):
+        """Starts the installer in the background; iz traces its message boxes."""
+        cikti, hata = self._dosyalar()
+        o, e = open(cikti, "wb"), open(hata, "wb")
+        ek = {"WINEDEBUG": "-all,trace+msgbox"} if iz else {}
+        surec = subprocess.Popen(["wine", *self._komut_satiri(program or self.kurulum, argumanlar, ortam)],
+                                 stdout=o, stderr=e, stdin=subprocess.DEVNULL, env=dict(self.ortam, **ek))
+        surec.dosyalar = (cikti, hata, o, e)
+        return surec
+
+    def bitir(self, surec, sure=120):
+        kod = surec.wait(sure)
+        cikti, hata, o, e = surec.dosyalar
+        o.close()
+        e.close()
+        return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"))
+
+    # --- message boxes ---
+    def pencereler(self):
+        r = subprocess.run(["xdotool", "search", "--name", "^%s$" % BASLIK], capture_output=True, text=True,
+                           env=self.ortam)
+        return r.stdout.split()
+
+    def kutu_bekle(self, surec, onceki=None, sure=60):
+        """Waits for a box with the installer's caption (other than onceki); returns its window."""
+        son = time.time() + sure
+        while time.time() < son:
+            for p in self.pencereler():
+                if p != onceki:
+                    return p
+            if surec.poll() is not None:
+                return None
+            time.sleep(0.2)
+        return None
+
+    def kutu_metinleri(self, surec):
+        """The texts of the boxes shown so far, from Wine's trace."""
+        metin = Path(surec.dosyalar[1]).read_text("utf-8", "replace")
+        return [wine_metni(m) for m in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', metin)]
+
+    def tusla(self, pencere, tus):
+        subprocess.run(["xdotool", "windowfocus", "--sync", pencere, "key", tus], env=self.ortam, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        son = time.time() + 30
+        while pencere in self.pencereler() and time.time() < son:
+            time.sleep(0.1)
+
+    def ekran_goruntusu(self, dosya):
+        subprocess.run(["import", "-window", "root", str(dosya)], env=self.ortam, check=True, timeout=30)
+
+    # --- the machine ---
+    def windows(self, yol):
+        """A Windows path for a Unix path: inside the prefix by its drive C:, elsewhere through Z:."""
+        yol = Path(yol).resolve()
+        try:
+            return "C:\\" + str(yol.relative_to(self.c.resolve())).replace("/", "\\")
+        except ValueError:
+            return "Z:" + str(yol).replace("/", "\\")
+
+    def unix(self, yol):
+        assert yol[:3].upper() == "C:\\", yol
+        return self.c / yol[3:].replace("\\", "/")
+
+    def klasor(self, yol):
+        p = self.unix(yol)
+        p.mkdir(parents=True, exist_ok=True)
+        return p
+
+    def kayit(self, anahtar, deger, tur="REG_SZ"):
+        r = self.komut("reg", "add", anahtar, "/ve", "/t", tur, "/d", deger, "/f")
+        assert r.kod == 0, r.hata
+
+    def kilitle(self, yol):
+        """Makes a folder unwritable, even for root."""
+        subprocess.run(["chattr", "+i", str(yol)], check=True)
+        self.kilitli.append(yol)
+
+    def log_dosyasi(self):
+        return self.gecici / "vornik-kurulum-Vornik_Rudir.log"
+
+    def log(self):
+        dosya = self.log_dosyasi()
+        if not dosya.exists():
+            return []
+        # Lines without their time stamps; the further lines of a multi-line message stay whole.
+        return [re.sub(r"^\d\d:\d\d:\d\d ", "", satir) for satir in dosya.read_text("utf-8").split("\n")[:-1]]
+
+    def sistem_mesaji(self, kod):
+        return self.komut(self.yardimci, "mesaj", kod).cikti
+
+    def temizle(self):
+        for yol in self.kilitli:
+            subprocess.run(["chattr", "-i", str(yol)])
+        self.kilitli = []
+        for y in YUKLEMELER:
+            p = self.c / y
+            if p.is_symlink() or p.is_file():
+                p.unlink()
+            elif p.exists():
+                subprocess.run(["chattr", "-R", "-i", str(p)], stderr=subprocess.DEVNULL)
+                shutil.rmtree(p)
+        for anahtar in ("HKLM\\SOFTWARE\\Hexagon", "HKCU\\Software\\Hexagon", "HKLM\\SOFTWARE\\WOW6432Node\\Hexagon"):
+            self.komut("reg", "delete", anahtar, "/f")
+        if self.gecici and self.log_dosyasi().exists():
+            self.log_dosyasi().unlink()
+
+
+@pytest.fixture(scope="session")
+def wine_oturumu(request):
+    derleme = request.config.getoption("--derleme")
+    onek = tempfile.mkdtemp(prefix="wine-onek-")
+    ekran_no = 90 + os.getpid() % 100
+    while Path("/tmp/.X%d-lock" % ekran_no).exists():
+        ekran_no += 1
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % ekran_no, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    w = Wine(derleme, onek, ":%d" % ekran_no)
+    subprocess.run(["wineboot", "-i"], env=w.ortam, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   stdin=subprocess.DEVNULL, timeout=300)
+    gecici = w.komut("cmd", "/c", "echo", "%TEMP%").cikti.strip()
+    w.gecici = w.unix(gecici)
+    try:
+        yield w
+    finally:
+        w.temizle()
+        subprocess.run(["wineserver", "-k"], env=w.ortam, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(onek, ignore_errors=True)
+        shutil.rmtree(w.calisma, ignore_errors=True)
+
+
+@pytest.fixture
+def wine(wine_oturumu):
+    wine_oturumu.temizle()
+    yield wine_oturumu
+    wine_oturumu.temizle()
+
+
+@pytest.fixture(scope="session")
+def payload(wine_oturumu):
+    """The sample payload the test build embeds: name -> bytes."""
+    klasor = wine_oturumu.derleme / "ornek-payload"
+    return {p.name: p.read_bytes() for p in klasor.iterdir() if p.is_file()}

@@ -1,0 +1,114 @@
+"""The install sequence of the real executable: discovery, writing, log, exit codes."""
+import re
+
+HKLM = "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"
+HKCU = "HKCU\\Software\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"
+STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
+BASLANGIC = 'başlangıç: dagitim="Vornik Rudir" eski="VornikRudir|  Vornik" surum=1.4.0 yukseltilmis=false'
+BASARI = "Vornik Rudir kuruldu.\n\nŞimdi Alphacam'i açın; eklenti ribbon'da görünür."
+
+
+def hexagon(wine, kok="C:\\ALPHACAM"):
+    wine.kayit(HKLM, kok)
+    return wine.klasor(kok + "\\LICOMDIR\\VBMacros\\Startup")
+
+
+def kurulanlar(klasor):
+    return {p.name: p.read_bytes() for p in klasor.iterdir()}
+
+
+def beklenen(payload):
+    return {ad: veri for ad, veri in payload.items() if ad != ".gitkeep"}
+
+
+def test_sessiz_kurulum_logu_ciktisi_ve_dosyalari(wine, payload):
+    startup = hexagon(wine)
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    d = STARTUP + "\\Vornik Rudir"
+    assert wine.log() == [BASLANGIC, "bulunan Startup hedefleri (1): [%s]" % STARTUP, "kuruldu: " + d,
+                          "MESAJ: Vornik Rudir kuruldu.", "", "Şimdi Alphacam'i açın; eklenti ribbon'da görünür."]
+    metin = wine.log_dosyasi().read_bytes()
+    assert not metin.startswith(b"\xef\xbb\xbf") and b"\r" not in metin
+    assert re.match(r"\d\d:\d\d:\d\d ", metin.decode())
+    assert r.cikti == metin.decode()
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+    assert len(beklenen(payload)) == 25
+
+
+def test_alphacam_yoksa_cikis_1(wine):
+    r = wine.kur("/SESSIZ")
+    assert r.kod == 1
+    assert wine.log()[:3] == [BASLANGIC, "bulunan Startup hedefleri (0): []", "MESAJ: Alphacam kurulumu bulunamadı."]
+
+
+def test_program_files_ve_kayit_adaylari(wine, payload):
+    wine.kayit(HKCU, "C:\\Disarida\\Acam", "REG_EXPAND_SZ")  # no such folder: the next candidate is asked
+    wine.kayit("HKLM\\SOFTWARE\\WOW6432Node\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", "C:\\Disarida\\Wow\\")
+    wine.klasor("C:\\Disarida\\Wow\\LICOMDIR\\VBMacros\\Startup")
+    wine.klasor("C:\\Program Files\\Hexagon\\ALPHACAM 2023.1")
+    (wine.unix("C:\\Program Files\\Hexagon") / "alphacam.txt").write_text("dosya")
+    wine.klasor("C:\\Program Files\\Vero Software\\Alphacam 2019 R1\\StartUp")
+    wine.klasor("C:\\Disarida\\PF86\\Vero Software\\ALPHACAM\\StartUp")
+    # Wine sets ProgramFiles from its registry in every process; ProgramFiles(x86) is ours to set.
+    r = wine.kur("/sessiz", ortam={"ProgramFiles(x86)": "C:\\Disarida\\PF86"})
+    assert r.kod == 0, r
+    hedefler = ["C:\\Disarida\\Wow\\LICOMDIR\\VBMacros\\Startup",
+                "C:\\Program Files\\Vero Software\\Alphacam 2019 R1\\StartUp",
+                "C:\\Disarida\\PF86\\Vero Software\\ALPHACAM\\StartUp"]
+    assert wine.log()[1] == "bulunan Startup hedefleri (3): [%s]" % " ".join(hedefler)
+    assert "MESAJ: Vornik Rudir kuruldu (3 Alphacam kurulumuna)." in wine.log()
+    for h in hedefler:
+        assert kurulanlar(wine.unix(h) / "Vornik Rudir") == beklenen(payload)
+
+
+def test_dagitim_klasoru_yerine_dosya_o_hedefi_dusurur(wine, payload):
+    a = wine.klasor("C:\\Program Files\\Vero Software\\Alphacam A\\StartUp")
+    b = wine.klasor("C:\\Program Files\\Vero Software\\Alphacam B\\StartUp")
+    (a / "Vornik Rudir").write_text("bir dosya")
+    r = wine.kur("/sessiz", ortam={"ProgramFiles(x86)": ""})
+    assert r.kod == 1, r
+    da = "C:\\Program Files\\Vero Software\\Alphacam A\\StartUp\\Vornik Rudir"
+    hata = "mkdir %s: not a directory" % da
+    assert "YAZMA HATASI %s: %s" % (da, hata) in wine.log()
+    assert "MESAJ: Kurulumda hata oluştu:" in wine.log()
+    assert "%s : %s" % (da, hata) in wine.log()
+    assert (a / "Vornik Rudir").read_text() == "bir dosya"
+    assert kurulanlar(b / "Vornik Rudir") == beklenen(payload)
+
+
+def test_gecici_klasor_yoksa_kurulum_surer(wine, payload):
+    startup = hexagon(wine)
+    r = wine.kur("/sessiz", ortam={"TEMP": "C:\\Yok\\Temp", "TMP": "C:\\Yok\\Temp"})
+    assert r.kod == 0, r
+    assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in r.cikti
+    assert not wine.log_dosyasi().exists() and not wine.unix("C:\\Yok").exists()
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_uzun_yollar(wine, payload):
+    kok = "C:\\Disarida\\" + "\\".join(["uzun-bir-klasor-adi-%02d" % i for i in range(12)])
+    assert len(kok) > 260
+    startup = hexagon(wine, kok)
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_baska_turde_kayit_degeri_varsayilana_duser(wine, payload):
+    wine.kayit(HKLM, "1", "REG_DWORD")
+    startup = wine.klasor(STARTUP)
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_basari_kutusu(wine, tmp_path):
+    hexagon(wine)
+    surec = wine.baslat(iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    wine.ekran_goruntusu(tmp_path / "basari.png")
+    assert wine.kutu_metinleri(surec) == [BASARI]
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 0

@@ -1,0 +1,87 @@
+/* A small Windows program that the end-to-end tests start under Wine.
+ *
+ *   yardimci ortam AD=DEGER... -- PROGRAM [ARGUMAN...]
+ *       sets environment variables, runs PROGRAM with the same standard
+ *       handles, and exits with its exit code (Wine takes ProgramFiles, TEMP
+ *       and the like from its registry, not from the Unix environment).
+ *   yardimci bekle DUR_DOSYASI [KILITLI_DOSYA...]
+ *       stays running until DUR_DOSYASI exists, holding each KILITLI_DOSYA
+ *       open without sharing; writes HAZIR_DOSYASI=DUR_DOSYASI.hazir once set.
+ *       Copied under other names, it stands in for Alphacam.
+ *   yardimci mesaj KOD
+ *       prints the system's text for an error code, as the installer asks for it.
+ *   yardimci hicbirsey
+ *       does nothing: the baseline for timing.
+ */
+#include <windows.h>
+#include <stdio.h>
+#include <wchar.h>
+
+static int ortam(int argc, wchar_t **argv) {
+    int i = 2;
+    for (; i < argc && wcscmp(argv[i], L"--") != 0; ++i) {
+        wchar_t *esit = wcschr(argv[i], L'=');
+        if (!esit) return 100;
+        *esit = 0;
+        SetEnvironmentVariableW(argv[i], esit[1] ? esit + 1 : NULL);
+    }
+    if (++i >= argc) return 100;
+    /* Rebuild the command line of the program, quoting every argument. */
+    static wchar_t satir[32768];
+    satir[0] = 0;
+    for (int k = i; k < argc; ++k) {
+        wcscat(satir, L"\"");
+        wcscat(satir, argv[k]);
+        wcscat(satir, k + 1 < argc ? L"\" " : L"\"");
+    }
+    STARTUPINFOW si = {sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(argv[i], satir, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 101;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD kod = 102;
+    GetExitCodeProcess(pi.hProcess, &kod);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return (int)kod;
+}
+
+static int bekle(int argc, wchar_t **argv) {
+    if (argc < 3) return 100;
+    for (int i = 3; i < argc; ++i) {
+        HANDLE h = CreateFileW(argv[i], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h == INVALID_HANDLE_VALUE) return 103;
+    }
+    wchar_t hazir[4096];
+    swprintf(hazir, 4096, L"%ls.hazir", argv[2]);
+    HANDLE h = CreateFileW(hazir, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    CloseHandle(h);
+    while (GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+    return 0;
+}
+
+static int mesaj(int argc, wchar_t **argv) {
+    if (argc < 3) return 100;
+    DWORD kod = (DWORD)_wtoi(argv[2]);
+    wchar_t metin[1024];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, kod, 0x409, metin, 1024, NULL);
+    if (!n) n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, kod, 0, metin, 1024, NULL);
+    while (n > 0 && (metin[n - 1] == L'\n' || metin[n - 1] == L'\r')) --n;
+    char utf8[4096];
+    int m = WideCharToMultiByte(CP_UTF8, 0, metin, (int)n, utf8, sizeof utf8, NULL, NULL);
+    DWORD yazilan;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8, (DWORD)m, &yazilan, NULL);
+    return 0;
+}
+
+int wmain(int argc, wchar_t **argv) {
+    if (argc < 2) return 100;
+    if (!wcscmp(argv[1], L"ortam")) return ortam(argc, argv);
+    if (!wcscmp(argv[1], L"bekle")) return bekle(argc, argv);
+    if (!wcscmp(argv[1], L"mesaj")) return mesaj(argc, argv);
+    if (!wcscmp(argv[1], L"hicbirsey")) return 0;
+    return 100;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, where missing.
+set -euo pipefail
+
+paketler=(
+  cmake ninja-build g++ googletest libgtest-dev python3 python3-pytest unicode-data
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
+  wine wine64 xvfb xdotool imagemagick
+  python3-pefile osslsigncode openssl hyperfine
+)
+eksik=()
+for p in "${paketler[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || eksik+=("$p")
+done
+if ((${#eksik[@]})); then
+  echo "Installing: ${eksik[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${eksik[@]}" >/dev/null
+fi

@@ -93,8 +93,10 @@ std::wstring uzunYol(std::string_view yol) {
     return L"\\\\?\\" + tam;
 }
 
+// A symbolic link or junction; a reparse point whose tag is not reported (Wine)
+// counts as one too.
 bool bagMi(DWORD nitelik, DWORD etiket) {
-    return (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(etiket);
+    return (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) && (etiket == 0 || IsReparseTagNameSurrogate(etiket));
 }
 
 // Removes one file or one empty directory (or a link, as itself). A read-only
@@ -114,6 +116,25 @@ bool kaldir(const std::wstring& yol, bool klasor) {
     }
     SetLastError(kod);
     return false;
+}
+
+// Removes a link (symbolic link or junction) as itself: it is opened without
+// being followed, and deleted through that handle only when the handle is indeed
+// the link. (Wine opens, and RemoveDirectoryW there removes, what a link points to.)
+bool baglantiyiKaldir(const std::wstring& yol) {
+    Tutamac bag(CreateFileW(yol.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!bag) return false;
+    FILE_ATTRIBUTE_TAG_INFO etiket;
+    if (!GetFileInformationByHandleEx(bag.get(), FileAttributeTagInfo, &etiket, sizeof etiket)) return false;
+    if (!(etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_NOT_A_REPARSE_POINT);
+        return false;
+    }
+    FILE_DISPOSITION_INFO silinsin{TRUE};
+    if (!SetFileInformationByHandle(bag.get(), FileDispositionInfo, &silinsin, sizeof silinsin)) return false;
+    return CloseHandle(bag.al()) != 0;
 }
 
 // Lists a folder through FindFirstFileExW; f receives each entry but "." and "..".
@@ -276,19 +297,23 @@ Hata Win32Sistem::agacSil(std::string_view yol) {
         if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {};
         return hata("remove", yol, kod);
     }
-    // A file, or a link of either kind: removed as itself, never followed.
-    if (!(nitelik & FILE_ATTRIBUTE_DIRECTORY) || (nitelik & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        if (!kaldir(u, (nitelik & FILE_ATTRIBUTE_DIRECTORY) != 0)) return hata("remove", yol);
+    // A link of either kind is removed as itself, never followed.
+    if (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!baglantiyiKaldir(u)) return hata("remove", yol);
+        return {};
+    }
+    if (!(nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (!kaldir(u, false)) return hata("remove", yol);
         return {};
     }
     Hata ilk;
     std::vector<std::string> altKlasorler;
     const Hata liste = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
         const std::string alt = std::string(yol) + "\\" + dar(v.cFileName, wcslen(v.cFileName));
-        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (klasor && !(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        const bool bag = (v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if ((v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag) {
             altKlasorler.push_back(alt);
-        } else if (!kaldir(uzunYol(alt), klasor) && !ilk) {
+        } else if (!(bag ? baglantiyiKaldir(uzunYol(alt)) : kaldir(uzunYol(alt), false)) && !ilk) {
             ilk = hata("remove", alt);
         }
     });

@@ -237,3 +237,40 @@ def payload(wine_oturumu):
     """The sample payload the test build embeds: name -> bytes."""
     klasor = wine_oturumu.derleme / "ornek-payload"
     return {p.name: p.read_bytes() for p in klasor.iterdir() if p.is_file()}
+
+
+class Arac:
+    """The helper program, running under another name until stopped."""
+
+    def __init__(self, wine, ad, kilitli):
+        self.wine = wine
+        klasor = wine.klasor("C:\\araclar")
+        shutil.copy(wine.yardimci, klasor / ad)
+        self.dur = "C:\\araclar\\%s.dur" % ad
+        self.surec = wine.baslat("bekle", self.dur, *kilitli, program=klasor / ad)
+        hazir = wine.unix(self.dur + ".hazir")
+        son = time.time() + 60
+        while not hazir.exists():
+            assert self.surec.poll() is None, wine.bitir(self.surec)
+            assert time.time() < son, "the helper did not start"
+            time.sleep(0.1)
+
+    def durdur(self):
+        if self.surec.poll() is None:
+            self.wine.unix(self.dur).write_text("")
+            assert self.wine.bitir(self.surec).kod == 0
+
+
+@pytest.fixture
+def arac(wine):
+    """Starts the helper as arac(name, files to hold open without sharing...)."""
+    calisanlar = []
+
+    def baslat(ad, *kilitli):
+        a = Arac(wine, ad, kilitli)
+        calisanlar.append(a)
+        return a
+
+    yield baslat
+    for a in calisanlar:
+        a.durdur()

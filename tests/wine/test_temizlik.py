@@ -1,0 +1,62 @@
+"""Removing earlier releases' folders and leftover add-in files."""
+import os
+
+from test_kurulum import STARTUP, hexagon, kurulanlar, beklenen
+
+
+def test_eski_klasorler_bayt_bayt_ve_baglar_izlenmeden(wine, payload):
+    startup = hexagon(wine)
+    disarida = wine.klasor("C:\\Disarida\\korunan")
+    (disarida / "degerli.txt").write_text("silinmemeli")
+    for ad in ["VornikRudir", "  Vornik", "Vornik", "vornikRUDIR"]:
+        (startup / ad / "alt").mkdir(parents=True)
+        (startup / ad / "alt" / "eski.arb").write_text(ad)
+    salt_okunur = startup / "  Vornik" / "alt" / "salt-okunur.txt"
+    salt_okunur.write_text("x")
+    salt_okunur.chmod(0o444)
+    bos = wine.klasor("C:\\Disarida\\bos")
+    # Links to folders outside: Wine shows them as reparse points and, unlike
+    # Windows, cannot remove them as themselves; what they point to must survive.
+    os.symlink(disarida, startup / "VornikRudir" / "alt" / "bag")
+    os.symlink(bos, startup / "VornikRudir" / "bag-bos")
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert sorted(p.name for p in startup.iterdir()) == ["Vornik", "Vornik Rudir", "VornikRudir", "vornikRUDIR"]
+    assert sorted(str(p.relative_to(startup)) for p in (startup / "VornikRudir").rglob("*")) == [
+        "VornikRudir/alt", "VornikRudir/alt/bag", "VornikRudir/bag-bos"]
+    assert sorted(p.name for p in disarida.iterdir()) == ["degerli.txt"]
+    assert (disarida / "degerli.txt").read_text() == "silinmemeli"
+    assert bos.is_dir()
+    bag = "\\\\?\\" + STARTUP + "\\VornikRudir\\bag-bos"
+    neden = wine.sistem_mesaji(4390) or "winapi error #4390"  # the link itself could not be had
+    assert wine.log()[2:4] == ['eski klasör silinemedi "VornikRudir": remove %s: %s' % (bag, neden),
+                               'eski klasör silindi: "  Vornik"']
+    assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in wine.log()
+
+
+def test_artik_dosyalar_buyuk_harfli_uzantilarla(wine, payload):
+    startup = hexagon(wine)
+    d = startup / "Vornik Rudir"
+    (d / "alt").mkdir(parents=True)
+    for ad in ["ESKI.TXT", "Simge.BMP", "notlar.doc", "Vornik Rudir.arb", "alt/ic.txt"]:
+        (d / ad).write_text("eski")
+    assert wine.kur("/sessiz").kod == 0
+    assert sorted(p.name for p in d.iterdir()) == sorted(list(beklenen(payload)) + ["alt", "notlar.doc"])
+    assert (d / "alt" / "ic.txt").exists()
+    assert (d / "Vornik Rudir.arb").read_bytes() == payload["Vornik Rudir.arb"]
+    assert wine.log()[2:4] == ["eski dosya silindi: ESKI.TXT", "eski dosya silindi: Simge.BMP"]
+
+
+def test_acik_dosyali_eski_klasor_loglanir_kurulum_surer(wine, arac, payload):
+    startup = hexagon(wine)
+    eski = startup / "VornikRudir"
+    eski.mkdir()
+    acik = eski / "acik.arb"
+    acik.write_text("kullanımda")
+    arac("tutucu.exe", wine.windows(acik))
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    yol = "\\\\?\\" + STARTUP + "\\VornikRudir\\acik.arb"
+    assert wine.log()[2] == 'eski klasör silinemedi "VornikRudir": remove %s: %s' % (yol, wine.sistem_mesaji(32))
+    assert acik.exists()
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)

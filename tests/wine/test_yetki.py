@@ -1,0 +1,46 @@
+"""Write access to the Startup folders and the restart with administrator rights."""
+from test_kurulum import STARTUP, hexagon
+
+
+def test_yazilamayan_klasor_sessiz_kipte_cikis_2(wine):
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    r = wine.kur("/sessiz")
+    assert r.kod == 2, r
+    assert wine.log()[2:] == ["yazma izni YOK: " + STARTUP, "yönetici gerekiyor → yükseltme",
+                              "(sessiz) yönetici yükseltmesi atlandı — çıkış 2"]
+    assert list(startup.iterdir()) == []
+
+
+def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    surec = wine.baslat(iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    # The box is the elevated copy's: it cannot write either, and says so.
+    metinler = wine.kutu_metinleri(surec)
+    assert len(metinler) == 1 and metinler[0].startswith("Kurulumda hata oluştu:\n" + STARTUP + "\\Vornik Rudir : mkdir ")
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 1
+    log = wine.log()
+    assert log[2:4] == ["yazma izni YOK: " + STARTUP, "yönetici gerekiyor → yükseltme"]
+    assert log[4].endswith("yukseltilmis=true")
+    assert log[-1].startswith("YAZMA HATASI " + STARTUP + "\\Vornik Rudir: mkdir ")
+    assert not any(s.startswith("yazma izni YOK") for s in log[5:])
+
+
+def test_yazilabilir_klasorde_deneme_dosyasi_kalmaz(wine):
+    startup = hexagon(wine)
+    assert wine.kur("/sessiz").kod == 0
+    assert sorted(p.name for p in startup.iterdir()) == ["Vornik Rudir"]
+    assert not any("yazma" in s for s in wine.log())
+
+
+def test_yukselt_anahtari_elle_verilince_asama_atlanir(wine):
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    r = wine.kur("/sessiz", "/Yukselt")
+    assert r.kod == 1, r
+    assert not any(s.startswith("yazma izni YOK") for s in wine.log())
+    assert wine.log()[0].endswith("yukseltilmis=true")

@@ -12,14 +12,24 @@ struct UnicodeCifti {
     char32_t b;
 };
 
+// Code points bas, bas+adim, ... up to son map to themselves plus fark.
+struct UnicodeDizisi {
+    char32_t bas;
+    char32_t son;
+    int32_t fark;
+    int32_t adim;
+};
+
 #include "unicode_veri.inc"
 
-// Looks c up in a table of pairs sorted by their first member.
 template <size_t N>
-const UnicodeCifti* bul(const UnicodeCifti (&tablo)[N], char32_t c) {
-    auto it = std::lower_bound(std::begin(tablo), std::end(tablo), c,
-                               [](const UnicodeCifti& e, char32_t d) { return e.a < d; });
-    return it != std::end(tablo) && it->a == c ? it : nullptr;
+char32_t esle(const UnicodeDizisi (&tablo)[N], char32_t c) {
+    auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
+                               [](char32_t d, const UnicodeDizisi& e) { return d < e.bas; });
+    if (it == std::begin(tablo)) return c;
+    const UnicodeDizisi& e = *std::prev(it);
+    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
+    return static_cast<char32_t>(static_cast<int32_t>(c) + e.fark);
 }
 
 // Whether c lies in one of the inclusive ranges of a sorted table.
@@ -117,15 +127,9 @@ std::string utf8e(std::u16string_view s) {
     return m;
 }
 
-char32_t harfKatla(char32_t c) {
-    const UnicodeCifti* e = bul(katlamaTablosu, c);
-    return e ? e->b : c;
-}
+char32_t harfKatla(char32_t c) { return esle(katlamaTablosu, c); }
 
-char32_t kucukHarf(char32_t c) {
-    const UnicodeCifti* e = bul(kucukHarfTablosu, c);
-    return e ? e->b : c;
-}
+char32_t kucukHarf(char32_t c) { return esle(kucukHarfTablosu, c); }
 
 bool yazdirilabilirMi(char32_t c) { return araliktaMi(yazdirilabilirAraliklar, c); }
 

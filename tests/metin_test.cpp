@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "metin.h"
 
 namespace vornik {
@@ -60,6 +63,69 @@ TEST(Metin, Bicimleme) {
         {bicimle("%% %s", {}), "% %!s(MISSING)"},
     };
     for (const Durum& d : durumlar) EXPECT_EQ(d.sonuc, d.beklenen);
+}
+
+}  // namespace
+}  // namespace vornik
+
+namespace vornik {
+namespace {
+
+// Every code point checked against the database files themselves.
+TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
+    std::vector<char32_t> katlama(0x110000), kucuk(0x110000);
+    std::vector<bool> yazdirilabilir(0x110000), bosluk(0x110000);
+    for (char32_t c = 0; c < 0x110000; ++c) katlama[c] = kucuk[c] = c;
+
+    auto satirlar = [](const std::string& dosya, auto&& f) {
+        std::ifstream girdi(std::string(KURULUM_UCD) + "/" + dosya);
+        ASSERT_TRUE(girdi) << dosya;
+        std::string satir;
+        while (std::getline(girdi, satir)) {
+            satir = satir.substr(0, satir.find('#'));
+            std::vector<std::string> alanlar;
+            std::stringstream ss(satir);
+            for (std::string a; std::getline(ss, a, ';');) alanlar.push_back(a);
+            if (alanlar.size() >= 2) f(alanlar);
+        }
+    };
+    auto sayi = [](std::string s) { return static_cast<char32_t>(std::stoul(s, nullptr, 16)); };
+    auto kirp = [](std::string s) { return std::string(bosluklariKirp(s)); };
+
+    satirlar("CaseFolding.txt", [&](const std::vector<std::string>& a) {
+        const std::string durum = kirp(a[1]);
+        if (durum == "C" || durum == "S") katlama[sayi(a[0])] = sayi(kirp(a[2]));
+    });
+    char32_t aralikBasi = 0;
+    satirlar("UnicodeData.txt", [&](const std::vector<std::string>& a) {
+        const char32_t c = sayi(a[0]);
+        if (a[1].ends_with(", First>")) {
+            aralikBasi = c;
+            return;
+        }
+        const char32_t bas = a[1].ends_with(", Last>") ? aralikBasi : c;
+        for (char32_t k = bas; k <= c; ++k) {
+            if (!a[13].empty()) kucuk[k] = sayi(a[13]);
+            yazdirilabilir[k] = std::string("LMNPS").find(a[2][0]) != std::string::npos || k == 0x20;
+        }
+    });
+    satirlar("PropList.txt", [&](const std::vector<std::string>& a) {
+        if (kirp(a[1]) != "White_Space") return;
+        const std::string kodlar = kirp(a[0]);
+        const size_t nokta = kodlar.find("..");
+        const char32_t bas = sayi(kodlar.substr(0, nokta));
+        const char32_t son = nokta == std::string::npos ? bas : sayi(kodlar.substr(nokta + 2));
+        for (char32_t k = bas; k <= son; ++k) bosluk[k] = true;
+    });
+
+    int farklar = 0;
+    for (char32_t c = 0; c < 0x110000 && farklar < 10; ++c) {
+        if (harfKatla(c) != katlama[c] || kucukHarf(c) != kucuk[c] || yazdirilabilirMi(c) != yazdirilabilir[c] ||
+            boslukMu(c) != bosluk[c]) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
+            ++farklar;
+        }
+    }
 }
 
 }  // namespace

@@ -112,3 +112,20 @@ def test_basari_kutusu(wine, tmp_path):
     assert wine.kutu_metinleri(surec) == [BASARI]
     wine.tusla(pencere, "Return")
     assert wine.bitir(surec).kod == 0
+
+
+def test_bos_payload_yalnizca_klasoru_olusturur(wine):
+    """The executable built with only the placeholder in its payload."""
+    startup = hexagon(wine)
+    wine.klasor("C:\\Program Files\\Hexagon\\Alphacam 2024")
+    d = startup / "Vornik Rudir"
+    d.mkdir()
+    (d / "Eski Proje.arb").write_text("eski")
+    (d / "notlar.doc").write_text("kullanıcının")
+    r = wine.kur("/sessiz", program=wine.derleme / "VornikRudir-Kurulum.exe")
+    assert r.kod == 0, r
+    assert sorted(p.name for p in d.iterdir()) == ["notlar.doc"]
+    assert "eski dosya silindi: Eski Proje.arb" in wine.log()
+    vero = wine.klasor("C:\\Program Files\\Vero Software\\Alphacam 2019\\StartUp")
+    assert wine.kur("/sessiz", program=wine.derleme / "VornikRudir-Kurulum.exe").kod == 0
+    assert (vero / "Vornik Rudir").is_dir() and list((vero / "Vornik Rudir").iterdir()) == []

@@ -1,0 +1,147 @@
+"""What the shipped executable carries besides code, read back with pefile."""
+import os
+import struct
+import subprocess
+import xml.etree.ElementTree as ET
+
+import pefile
+import pytest
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+
+
+@pytest.fixture(scope="module")
+def pe(derleme):
+    return pefile.PE(str(derleme / "VornikRudir-Kurulum.exe"))
+
+
+def kaynaklar(pe):
+    """{(type, id): (language, bytes)} of every resource."""
+    sonuc = {}
+    for tur in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for kimlik in tur.directory.entries:
+            for dil in kimlik.directory.entries:
+                veri = pe.get_data(dil.data.struct.OffsetToData, dil.data.struct.Size)
+                sonuc[(tur.id, kimlik.id)] = (dil.id, veri)
+    return sonuc
+
+
+def test_her_kaynak_abd_ingilizcesinde(pe):
+    diller = {anahtar: dil for anahtar, (dil, _) in kaynaklar(pe).items()}
+    assert set(diller.values()) == {0x0409}
+    assert {tur for tur, _ in diller} == {RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST}
+
+
+def test_manifest(pe):
+    _, veri = kaynaklar(pe)[(RT_MANIFEST, 1)]
+    kok = ET.fromstring(veri)
+    ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+          "uyum": "urn:schemas-microsoft-com:compatibility.v1",
+          "ws": "http://schemas.microsoft.com/SMI/2005/WindowsSettings"}
+    kimlik = kok.find("v1:assemblyIdentity", ns).attrib
+    assert kimlik == {"type": "win32", "name": "Orvant.Vornik.Kurulum", "version": "1.0.0.0",
+                      "processorArchitecture": "amd64"}
+    assert kok.find("v1:description", ns).text == "Vornik Alphacam eklenti kurulumu"
+    duzey = kok.find("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel", ns).attrib
+    assert duzey == {"level": "asInvoker", "uiAccess": "false"}
+    sistemler = {e.attrib["Id"] for e in kok.findall("uyum:compatibility/uyum:application/uyum:supportedOS", ns)}
+    assert sistemler == {"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"}
+    assert kok.find("v3:application/v3:windowsSettings/ws:dpiAware", ns).text == "true"
+
+
+def test_surum_kaynagi(pe):
+    sabit = pe.VS_FIXEDFILEINFO[0]
+    assert (sabit.FileVersionMS, sabit.FileVersionLS) == (0x00010004, 0)
+    assert (sabit.ProductVersionMS, sabit.ProductVersionLS) == (0x00010004, 0)
+    assert (sabit.FileOS, sabit.FileType) == (0x40004, 1)
+    tablolar = [t for bilgi in pe.FileInfo[0] if hasattr(bilgi, "StringTable") for t in bilgi.StringTable]
+    assert [t.LangID for t in tablolar] == [b"040904B0"]
+    assert tablolar[0].entries == {
+        b"Comments": b"Surum 1.4.0 - Yayin: 2026-09-29 15:32",
+        b"CompanyName": b"Orvant",
+        b"FileDescription": b"Vornik Rudir Alphacam eklenti kurulumu",
+        b"FileVersion": b"1.4.0.0",
+        b"InternalName": b"vornik-kurucu",
+        b"LegalCopyright": b"Copyright (C) 2026 Orvant",
+        b"OriginalFilename": b"VornikRudir-Kurulum.exe",
+        b"ProductName": b"Vornik Rudir",
+        b"ProductVersion": b"1.4.0",
+    }
+    ceviriler = [v.entry for bilgi in pe.FileInfo[0] if hasattr(bilgi, "Var") for v in bilgi.Var]
+    assert ceviriler == [{b"Translation": "0x0409 0x04b0"}]
+
+
+def test_iki_simge_grubu_kendi_goruntuleriyle(pe):
+    k = kaynaklar(pe)
+    gruplar = sorted(kimlik for tur, kimlik in k if tur == RT_GROUP_ICON)
+    assert gruplar == [2, 32512]
+    kullanilan = []
+    for grup in gruplar:
+        _, veri = k[(RT_GROUP_ICON, grup)]
+        _, tur, sayi = struct.unpack_from("<HHH", veri)
+        assert (tur, sayi) == (1, 6)
+        boyutlar = []
+        for i in range(sayi):
+            gen, yuk, _, _, duzlem, bit, uzunluk, kimlik = struct.unpack_from("<BBBBHHIH", veri, 6 + 14 * i)
+            assert (duzlem, bit) == (1, 32)
+            boyut = gen or 256
+            assert (yuk or 256) == boyut
+            boyutlar.append(boyut)
+            _, goruntu = k[(RT_ICON, kimlik)]
+            assert len(goruntu) == uzunluk
+            kullanilan.append(kimlik)
+            if boyut == 256:
+                assert goruntu[:8] == b"\x89PNG\r\n\x1a\n"
+                genislik, yukseklik, derinlik, renk = struct.unpack_from(">IIBB", goruntu, 16)
+                assert (genislik, yukseklik, derinlik, renk) == (256, 256, 16, 2)  # RGB, 16 bits, no alpha
+            else:
+                bas, g, y, _, bitler = struct.unpack_from("<IiiHH", goruntu)
+                assert (bas, g, y, bitler) == (40, boyut, 2 * boyut, 32)
+        assert boyutlar == [256, 128, 64, 48, 32, 16]
+    assert len(set(kullanilan)) == 12  # no image shared between the groups
+
+
+def test_pe_basligi_ve_iceri_alinanlar(pe):
+    assert pe.FILE_HEADER.Machine == 0x8664
+    assert pe.OPTIONAL_HEADER.Subsystem == 2  # graphical
+    ozellik = pe.OPTIONAL_HEADER.DllCharacteristics
+    assert ozellik & 0x40 and ozellik & 0x100  # ASLR, DEP
+    assert pe.FILE_HEADER.TimeDateStamp == 0
+    dller = sorted(e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT)
+    assert dller == ["advapi32.dll", "kernel32.dll", "msvcrt.dll"]
+
+
+def derle(kaynak, klasor, *ayarlar, ortam=None):
+    komut = ["cmake", "-S", str(kaynak), "-B", str(klasor), "-G", "Ninja",
+             "-DCMAKE_TOOLCHAIN_FILE=%s" % (kaynak / "cmake" / "mingw-w64.cmake"), "-DCMAKE_BUILD_TYPE=MinSizeRel",
+             "-DBUILD_TESTING=OFF", *ayarlar]
+    for k in (komut, ["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"]):
+        r = subprocess.run(k, capture_output=True, text=True, env=dict(os.environ, **(ortam or {})))
+        assert r.returncode == 0, r.stdout + r.stderr
+        yield r.stdout + r.stderr
+
+
+def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
+    list(derle(kaynak, tmp_path / "baska yer"))
+    assert (tmp_path / "baska yer" / "VornikRudir-Kurulum.exe").read_bytes() == \
+        (derleme / "VornikRudir-Kurulum.exe").read_bytes()
+
+
+def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
+    parola = "gizli-Parola-7431"
+    sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
+                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola],
+                   check=True, capture_output=True)
+    klasor = tmp_path / "imzali"
+    cikti = "".join(derle(kaynak, klasor, "-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika,
+                          "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar, ortam={"KURULUM_IMZA_PAROLA": parola}))
+    exe = klasor / "VornikRudir-Kurulum.exe"
+    r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-in", exe], capture_output=True, text=True)
+    assert r.returncode == 0, r.stdout + r.stderr
+    assert "Signature verification: ok" in r.stdout
+    assert parola not in cikti
+    for kok, _, dosyalar in os.walk(klasor):
+        for ad in dosyalar:
+            with open(os.path.join(kok, ad), "rb") as f:
+                assert parola.encode() not in f.read(), os.path.join(kok, ad)

@@ -1,4 +1,5 @@
 """The install sequence of the real executable: discovery, writing, log, exit codes."""
+import os
 import re
 
 HKLM = "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"
@@ -129,3 +130,15 @@ def test_bos_payload_yalnizca_klasoru_olusturur(wine):
     vero = wine.klasor("C:\\Program Files\\Vero Software\\Alphacam 2019\\StartUp")
     assert wine.kur("/sessiz", program=wine.derleme / "VornikRudir-Kurulum.exe").kod == 0
     assert (vero / "Vornik Rudir").is_dir() and list((vero / "Vornik Rudir").iterdir()) == []
+
+
+def test_log_baska_bir_dosyaya_yonlendirilemez(wine):
+    """A second name planted where the log goes does not make the installer write elsewhere."""
+    hexagon(wine)
+    hedef = wine.klasor("C:\\Disarida") / "sistem-dosyasi.txt"
+    hedef.write_text("dokunulmamali\n")
+    os.link(hedef, wine.log_dosyasi())
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert hedef.read_text() == "dokunulmamali\n"
+    assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in r.cikti

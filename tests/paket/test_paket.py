@@ -128,15 +128,28 @@ def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
 
 
 def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
+    """A signed build with other settings, which the version resource follows."""
     parola = "gizli-Parola-7431"
     sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
                     "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola],
                    check=True, capture_output=True)
     klasor = tmp_path / "imzali"
+    telif = 'Telif © 2027 "Orvant" A\\Ş'
     cikti = "".join(derle(kaynak, klasor, "-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika,
-                          "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar, ortam={"KURULUM_IMZA_PAROLA": parola}))
+                          "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar, "-DKURULUM_SURUM=2.10.3",
+                          "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
+                          "-DKURULUM_DAGITIM= Vornik  Rudir ", ortam={"KURULUM_IMZA_PAROLA": parola}))
     exe = klasor / "VornikRudir-Kurulum.exe"
+    pe = pefile.PE(str(exe))
+    sabit = pe.VS_FIXEDFILEINFO[0]
+    assert (sabit.FileVersionMS, sabit.FileVersionLS) == (0x0002000A, 0x00030000)
+    dizgiler = [t.entries for bilgi in pe.FileInfo[0] if hasattr(bilgi, "StringTable") for t in bilgi.StringTable][0]
+    assert {k: v.decode() for k, v in dizgiler.items() if k != b"InternalName" and k != b"OriginalFilename"} == {
+        b"Comments": "Surum 2.10.3 - Yayin: 2027-01-02 03:04", b"CompanyName": "Orvant",
+        b"FileDescription": "Vornik  Rudir Alphacam eklenti kurulumu", b"FileVersion": "2.10.3.0",
+        b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
+    pe.close()
     r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-in", exe], capture_output=True, text=True)
     assert r.returncode == 0, r.stdout + r.stderr
     assert "Signature verification: ok" in r.stdout

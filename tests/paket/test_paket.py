@@ -136,10 +136,12 @@ def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
                    check=True, capture_output=True)
     klasor = tmp_path / "imzali"
     telif = 'Telif © 2027 "Orvant" A\\Ş'
-    cikti = "".join(derle(kaynak, klasor, "-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika,
-                          "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar, "-DKURULUM_SURUM=2.10.3",
+    # Certificate and key through the environment here; cache variables serve as well.
+    cikti = "".join(derle(kaynak, klasor, "-DKURULUM_SURUM=2.10.3",
                           "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
-                          "-DKURULUM_DAGITIM= Vornik  Rudir ", ortam={"KURULUM_IMZA_PAROLA": parola}))
+                          "-DKURULUM_DAGITIM= Vornik  Rudir ",
+                          ortam={"KURULUM_IMZA_PAROLA": parola, "KURULUM_IMZA_SERTIFIKA": str(sertifika),
+                                 "KURULUM_IMZA_ANAHTAR": str(anahtar)}))
     exe = klasor / "VornikRudir-Kurulum.exe"
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]

@@ -2,6 +2,8 @@
 import os
 import re
 
+import pytest
+
 HKLM = "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"
 HKCU = "HKCU\\Software\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"
 STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
@@ -78,12 +80,17 @@ def test_dagitim_klasoru_yerine_dosya_o_hedefi_dusurur(wine, payload):
     assert kurulanlar(b / "Vornik Rudir") == beklenen(payload)
 
 
-def test_gecici_klasor_yoksa_kurulum_surer(wine, payload):
+@pytest.mark.parametrize("yazilamaz", [False, True])
+def test_gecici_klasor_yoksa_ya_da_yazilamazsa_kurulum_surer(wine, payload, yazilamaz):
     startup = hexagon(wine)
-    r = wine.kur("/sessiz", ortam={"TEMP": "C:\\Yok\\Temp", "TMP": "C:\\Yok\\Temp"})
+    gecici = "C:\\Disarida\\Temp"
+    if yazilamaz:
+        wine.kilitle(wine.klasor(gecici))
+    r = wine.kur("/sessiz", ortam={"TEMP": gecici, "TMP": gecici})
     assert r.kod == 0, r
     assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in r.cikti
-    assert not wine.log_dosyasi().exists() and not wine.unix("C:\\Yok").exists()
+    assert not wine.log_dosyasi().exists()
+    assert not wine.unix(gecici).exists() or list(wine.unix(gecici).iterdir()) == []
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
 
 

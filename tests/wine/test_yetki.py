@@ -1,5 +1,5 @@
 """Write access to the Startup folders and the restart with administrator rights."""
-from test_kurulum import STARTUP, hexagon
+from test_kurulum import BASARI, STARTUP, beklenen, hexagon, kurulanlar
 
 
 def test_yazilamayan_klasor_sessiz_kipte_cikis_2(wine):
@@ -28,6 +28,23 @@ def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
     assert log[4].endswith("yukseltilmis=true")
     assert log[-1].startswith("YAZMA HATASI " + STARTUP + "\\Vornik Rudir: mkdir ")
     assert not any(s.startswith("yazma izni YOK") for s in log[5:])
+
+
+def test_yukseltilmis_kopyanin_basarisi_ilk_surecin_cikis_kodu_olur(wine, payload):
+    # New entries cannot be made in the Startup folder, but the distribution folder
+    # there is writable: the probe fails, the elevated copy, which does not probe, installs.
+    startup = hexagon(wine)
+    (startup / "Vornik Rudir").mkdir()
+    wine.kilitle(startup)
+    surec = wine.baslat(iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    assert wine.kutu_metinleri(surec) == [BASARI]
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 0
+    assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+    baslangiclar = [s for s in wine.log() if s.startswith("başlangıç:")]
+    assert [s.rsplit("=", 1)[1] for s in baslangiclar] == ["false", "true"]
 
 
 def test_yazilabilir_klasorde_deneme_dosyasi_kalmaz(wine):

@@ -254,10 +254,13 @@ Hata Win32Sistem::klasorYap(std::string_view yol) {
 }
 
 Hata Win32Sistem::dosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    // The existing file is written over and then cut at the new end: the same
+    // content as with CREATE_ALWAYS, without freeing and reallocating its blocks.
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!dosya) return hata("open", yol);
     if (Hata h = hepsiniYaz(dosya.get(), yol, veri.data(), veri.size())) return h;
+    if (!SetEndOfFile(dosya.get())) return hata("write", yol);
     return dosyayiKapat(dosya, yol);
 }
 

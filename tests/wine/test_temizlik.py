@@ -40,7 +40,9 @@ def test_artik_dosyalar_buyuk_harfli_uzantilarla(wine, payload):
     (d / "alt").mkdir(parents=True)
     for ad in ["ESKI.TXT", "Simge.BMP", "notlar.doc", "Vornik Rudir.arb", "alt/ic.txt"]:
         (d / ad).write_text("eski")
+    (d / "Vornik Rudir.txt").write_bytes(b"daha uzun eski icerik " * 1000)  # cut to the new length
     assert wine.kur("/sessiz").kod == 0
+    assert (d / "Vornik Rudir.txt").read_bytes() == payload["Vornik Rudir.txt"]
     assert sorted(p.name for p in d.iterdir()) == sorted(list(beklenen(payload)) + ["alt", "notlar.doc"])
     assert (d / "alt" / "ic.txt").exists()
     assert (d / "Vornik Rudir.arb").read_bytes() == payload["Vornik Rudir.arb"]

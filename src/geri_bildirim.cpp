@@ -11,7 +11,9 @@ std::string Kurulum::urunAdi() const {
     return std::string(bosluklariKirp(ayar_.dagitim));
 }
 
-std::string Kurulum::baslik() const { return urunAdi() + " Kurulum"; }
+std::string Kurulum::baslik() const {
+    return urunAdi() + " Kurulum";
+}
 
 std::string Kurulum::logDosyasi() const {
     std::string ad = urunAdi();
@@ -23,9 +25,11 @@ std::string Kurulum::logDosyasi() const {
 
 void Kurulum::satirYaz(const std::string& mesaj) {
     const YerelSaat t = os_.yerelSaat();
-    const std::string satir = bicimle("%s%d:%s%d:%s%d ", {t.saat < 10 ? "0" : "", t.saat, t.dakika < 10 ? "0" : "",
-                                                           t.dakika, t.saniye < 10 ? "0" : "", t.saniye}) +
-                              mesaj + "\n";
+    auto ikiBasamak = [](int n) {
+        return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    };
+    const std::string satir =
+        ikiBasamak(t.saat) + ":" + ikiBasamak(t.dakika) + ":" + ikiBasamak(t.saniye) + " " + mesaj + "\n";
     if (sessiz) os_.ciktiYaz(satir);
     const std::string dosya = logDosyasi();
     if (dosya.empty()) return;  // no temporary folder: the line is lost

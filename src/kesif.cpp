@@ -24,8 +24,8 @@ constexpr std::string_view varsayilanLicomStartup = "C:\\ALPHACAM\\LICOMDIR\\VBM
 std::string kayitMetni(std::string_view bayt) {
     std::u16string s;
     for (size_t i = 0; i + 1 < bayt.size(); i += 2) {
-        const auto c = static_cast<char16_t>(static_cast<unsigned char>(bayt[i]) |
-                                             (static_cast<unsigned char>(bayt[i + 1]) << 8));
+        const auto c =
+            static_cast<char16_t>(static_cast<unsigned char>(bayt[i]) | (static_cast<unsigned char>(bayt[i + 1]) << 8));
         if (c == 0) break;
         s += c;
     }

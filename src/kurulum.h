@@ -27,8 +27,7 @@ inline constexpr int cevapYenidenDene = 4;
 
 class Kurulum {
 public:
-    Kurulum(Sistem& os, const Ayarlar& ayar, const PayloadAgaci& payload)
-        : os_(os), ayar_(ayar), payload_(payload) {}
+    Kurulum(Sistem& os, const Ayarlar& ayar, const PayloadAgaci& payload) : os_(os), ayar_(ayar), payload_(payload) {}
 
     // The whole sequence; the result is the process exit code.
     int kur(std::span<const std::string> argumanlar);

@@ -40,7 +40,9 @@ bool araliktaMi(const UnicodeCifti (&tablo)[N], char32_t c) {
     return it != std::begin(tablo) && c <= std::prev(it)->b;
 }
 
-bool devamBaytiMi(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool devamBaytiMi(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 void onaltilik(std::string& cikti, unsigned deger, int basamak) {
     static constexpr char rakamlar[] = "0123456789abcdef";
@@ -117,8 +119,7 @@ std::string utf8e(std::u16string_view s) {
     m.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         }
@@ -127,13 +128,21 @@ std::string utf8e(std::u16string_view s) {
     return m;
 }
 
-char32_t harfKatla(char32_t c) { return esle(katlamaTablosu, c); }
+char32_t harfKatla(char32_t c) {
+    return esle(katlamaTablosu, c);
+}
 
-char32_t kucukHarf(char32_t c) { return esle(kucukHarfTablosu, c); }
+char32_t kucukHarf(char32_t c) {
+    return esle(kucukHarfTablosu, c);
+}
 
-bool yazdirilabilirMi(char32_t c) { return araliktaMi(yazdirilabilirAraliklar, c); }
+bool yazdirilabilirMi(char32_t c) {
+    return araliktaMi(yazdirilabilirAraliklar, c);
+}
 
-bool boslukMu(char32_t c) { return araliktaMi(boslukAraliklari, c); }
+bool boslukMu(char32_t c) {
+    return araliktaMi(boslukAraliklari, c);
+}
 
 std::string_view bosluklariKirp(std::string_view m) {
     size_t bas = 0;

@@ -19,7 +19,9 @@ bool gezintiSirasindaMi(std::string_view a, std::string_view b) {
     return a.size() < b.size();
 }
 
-std::string_view adi(std::string_view yol) { return yol.substr(yol.rfind('/') + 1); }
+std::string_view adi(std::string_view yol) {
+    return yol.substr(yol.rfind('/') + 1);
+}
 
 }  // namespace
 
@@ -52,6 +54,8 @@ Sonuc<std::span<const std::byte>> PayloadAgaci::oku(std::string_view yol) const 
     return {{reinterpret_cast<const std::byte*>(g->veri), g->boyut}, {}};
 }
 
-bool PayloadAgaci::varMi(std::string_view yol) const { return bul(yol) != nullptr; }
+bool PayloadAgaci::varMi(std::string_view yol) const {
+    return bul(yol) != nullptr;
+}
 
 }  // namespace vornik

@@ -16,7 +16,9 @@ std::string_view uzanti(std::string_view ad) {
     return ad.substr(nokta);
 }
 
-bool yalnizBoslukMu(std::string_view m) { return bosluklariKirp(m).empty(); }
+bool yalnizBoslukMu(std::string_view m) {
+    return bosluklariKirp(m).empty();
+}
 
 }  // namespace
 

@@ -45,11 +45,12 @@ int Kurulum::yoneticiOlarakBaslat() {
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, "/yukselt");
     switch (s.durum) {
         case YukseltmeSonucu::Durum::baslamadi:
-            mesaj("Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                  "için kurulum yapılamadı.\n"
-                  "\n"
-                  "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
-                  stilHata);
+            mesaj(
+                "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                "için kurulum yapılamadı.\n"
+                "\n"
+                "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
+                stilHata);
             return 1;
         case YukseltmeSonucu::Durum::tutamacYok:
             return 0;

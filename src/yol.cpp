@@ -4,9 +4,13 @@ namespace vornik {
 
 namespace {
 
-bool ayiriciMi(char c) { return c == '\\' || c == '/'; }
+bool ayiriciMi(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool harfMi(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool harfMi(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Moves past the next path element starting at i, and the separator after it.
 size_t elemanAtla(std::string_view y, size_t i, bool ayiriciyla) {
@@ -52,8 +56,8 @@ std::string yolTemizle(std::string_view asil) {
         return c + ".";
     }
     const bool kokten = ayiriciMi(y[0]);
-    std::string o;        // the cleaned part after the volume
-    size_t dur = 0;       // ".." may not remove anything before this point
+    std::string o;   // the cleaned part after the volume
+    size_t dur = 0;  // ".." may not remove anything before this point
     size_t r = 0;
     if (kokten) {
         o += '\\';

@@ -10,7 +10,9 @@ constexpr const char* hklm = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* wow = "SOFTWARE\\WOW6432Node\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* varsayilan = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup";
 
-bool hepEvet(const std::string&) { return true; }
+bool hepEvet(const std::string&) {
+    return true;
+}
 
 TEST_F(Kesif, KayitDegerindenAdayTersBoluIleBirKez) {
     struct Durum {
@@ -40,9 +42,20 @@ TEST_F(Kesif, BozukKayitDegerleriAdayDusurur) {
         {"boş", {REG_SZ_TURU, ""}, varsayilan},
         {"yalnız NUL", {REG_SZ_TURU, std::string("\0\0", 2)}, varsayilan},
         {"tek bayt", {REG_SZ_TURU, "D"}, varsayilan},
-        {"NUL'suz, tek sayıda bayt", {REG_EXPAND_SZ_TURU, std::string("D\0:\0\\\0X", 7)}, "D:\\LICOMDIR\\VBMacros\\Startup"},
+        {"NUL'suz, tek sayıda bayt",
+         {REG_EXPAND_SZ_TURU, std::string("D\0:\0\\\0X", 7)},
+         "D:\\LICOMDIR\\VBMacros\\Startup"},
         {"genişletilmez", {REG_EXPAND_SZ_TURU, std::string("%\0P\0%\0", 6)}, "%P%\\LICOMDIR\\VBMacros\\Startup"},
-        {"çok uzun", {REG_SZ_TURU, [&] { std::string b; for (char c : uzun) { b += c; b += '\0'; } return b; }()},
+        {"çok uzun",
+         {REG_SZ_TURU,
+          [&] {
+              std::string b;
+              for (char c : uzun) {
+                  b += c;
+                  b += '\0';
+              }
+              return b;
+          }()},
          uzun + "\\LICOMDIR\\VBMacros\\Startup"},
     };
     for (const Durum& d : durumlar) {

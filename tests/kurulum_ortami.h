@@ -31,7 +31,8 @@ inline std::vector<PayloadGirdisi> kucukPayload() {
 class KurulumOrtami : public ::testing::Test {
 protected:
     static constexpr const char* kayitAnahtari = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
-    static constexpr const char* logYolu = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log";
+    static constexpr const char* logYolu =
+        "C:\\Users\\kullanici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log";
 
     explicit KurulumOrtami(Ayarlar a = sevkAyarlari, std::vector<PayloadGirdisi> p = kucukPayload())
         : ayar(a), payload(std::move(p)), kurulum(os, ayar, payload) {

@@ -148,7 +148,8 @@ TEST_F(Kur, YazmaYaridaKesilirseYazilanlarKalir) {
     // Walk order: Ikon.bmp, then Vornik Rudir.arb fails; the .txt after it is not written.
     EXPECT_TRUE(os.varMi(d + "\\Ikon.bmp"));
     EXPECT_FALSE(os.varMi(d + "\\Vornik Rudir.txt"));
-    EXPECT_TRUE(logdaVar("YAZMA HATASI " + d + ": write " + d + "\\Vornik Rudir.arb: There is not enough space on "
+    EXPECT_TRUE(logdaVar("YAZMA HATASI " + d + ": write " + d +
+                         "\\Vornik Rudir.arb: There is not enough space on "
                          "the disk."));
 }
 

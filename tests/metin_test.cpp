@@ -1,9 +1,9 @@
+#include "metin.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-
-#include "metin.h"
 
 namespace vornik {
 namespace {
@@ -15,7 +15,9 @@ TEST(Metin, Utf16GidisDonusTekEsliVekillerDahil) {
     for (const std::u16string& s : ornekler) EXPECT_EQ(utf16ya(utf8e(s)), s);
     EXPECT_EQ(utf8e(u"dağıtım"), "dağıtım");
     // A byte that starts no UTF-8 sequence becomes U+FFFD.
-    EXPECT_EQ(utf16ya("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(utf16ya("a\xFF"
+                      "b"),
+              u"a\uFFFDb");
 }
 
 TEST(Metin, HarfDuyarsizKarsilastirmaBasitKatlamaIle) {
@@ -24,12 +26,17 @@ TEST(Metin, HarfDuyarsizKarsilastirmaBasitKatlamaIle) {
         const char* b;
         bool esit;
     } durumlar[] = {
-        {"/sessiz", "/SESSIZ", true},   {"/sessiz", "/Sessiz", true},
-        {"Acam.exe", "ACAM.EXE", true}, {"Acam.exe", "AcamHelper.exe", false},
-        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},    {"straße", "STRASSE", false},  // full folding is not simple folding
-        {"\u212A", "k", true},           // Kelvin sign
-        {"İ", "i", false},               {"ı", "I", false},  // Turkish dotted and dotless I fold to themselves
-        {"a", "ab", false},              {"C:\\X\xFF", "c:\\x\xFF", true},
+        {"/sessiz", "/SESSIZ", true},
+        {"/sessiz", "/Sessiz", true},
+        {"Acam.exe", "ACAM.EXE", true},
+        {"Acam.exe", "AcamHelper.exe", false},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+        {"straße", "STRASSE", false},  // full folding is not simple folding
+        {"\u212A", "k", true},         // Kelvin sign
+        {"İ", "i", false},
+        {"ı", "I", false},  // Turkish dotted and dotless I fold to themselves
+        {"a", "ab", false},
+        {"C:\\X\xFF", "c:\\x\xFF", true},
     };
     for (const Durum& d : durumlar) EXPECT_EQ(harfDuyarsizEsitMi(d.a, d.b), d.esit) << d.a << " ~ " << d.b;
 }

@@ -1,9 +1,9 @@
+#include "payload.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "payload.h"
 
 namespace vornik {
 namespace {
@@ -25,14 +25,14 @@ TEST(Payload, GezintiAdSirasindaVeKlasorIcindekilerindenOnce) {
         sira.push_back(std::string(yol) + "|" + std::string(ad) + (klasor ? "/" : ""));
         return Hata{};
     }));
-    EXPECT_EQ(sira, (std::vector<std::string>{"payload|payload/", "payload/B.txt|B.txt", "payload/a|a/",
-                                              "payload/a/y|y/", "payload/a/z.bmp|z.bmp", "payload/a-b|a-b",
-                                              "payload/b.txt|b.txt"}));
+    EXPECT_EQ(sira,
+              (std::vector<std::string>{"payload|payload/", "payload/B.txt|B.txt", "payload/a|a/", "payload/a/y|y/",
+                                        "payload/a/z.bmp|z.bmp", "payload/a-b|a-b", "payload/b.txt|b.txt"}));
 }
 
 TEST(Payload, ZiyaretcininHatasiGezintiyiDurdurur) {
-    const PayloadAgaci agac({{"payload", true, nullptr, 0}, {"payload/a", false, nullptr, 0},
-                             {"payload/b", false, nullptr, 0}});
+    const PayloadAgaci agac(
+        {{"payload", true, nullptr, 0}, {"payload/a", false, nullptr, 0}, {"payload/b", false, nullptr, 0}});
     int ziyaret = 0;
     const Hata h = agac.gez([&](std::string_view, std::string_view ad, bool) {
         ++ziyaret;

@@ -13,7 +13,9 @@ Hata hata(std::string_view islem, std::string_view yol, std::string_view mesaj) 
 
 }  // namespace
 
-SahteSistem::SahteSistem() { klasorEkle("C:\\"); }
+SahteSistem::SahteSistem() {
+    klasorEkle("C:\\");
+}
 
 std::string SahteSistem::duzYol(std::string_view yol) {
     std::string y(yol);
@@ -90,7 +92,9 @@ void SahteSistem::kayitMetniKoy(KayitKoku kok, std::string_view a, std::u16strin
     kayit[{kok, std::string(a)}] = KayitDegeri{tur, bayt};
 }
 
-bool SahteSistem::varMi(std::string_view yol) const { return bul(yol) != nullptr; }
+bool SahteSistem::varMi(std::string_view yol) const {
+    return bul(yol) != nullptr;
+}
 
 bool SahteSistem::klasorMu(std::string_view yol) const {
     const Dugum* d = bul(yol);

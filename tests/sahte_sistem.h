@@ -19,11 +19,10 @@ public:
     SahteSistem();
 
     // --- Arranging the machine ---
-    void klasorEkle(std::string_view yol);                         // with all parents
+    void klasorEkle(std::string_view yol);                               // with all parents
     void dosyaEkle(std::string_view yol, std::string_view icerik = "");  // with all parents
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
-    void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin,
-                       uint32_t tur = REG_SZ_TURU);
+    void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin, uint32_t tur = REG_SZ_TURU);
     std::map<std::tuple<KayitKoku, std::string>, KayitDegeri> kayit;
     std::map<std::string, std::string> ortam;
     std::optional<std::string> gecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";

@@ -91,15 +91,15 @@ TEST_P(EskiAdlari, BosBoslukVeDagitimAdiAtlanir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, EskiAdlari,
-    testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}},
-                    EskiDurumu{"Vornik Rudir| |\t", {}},
+    testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}}, EskiDurumu{"Vornik Rudir| |\t", {}},
                     EskiDurumu{"A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
                     EskiDurumu{"", {}}));
 
 TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
     const std::string d = "C:\\S\\Vornik Rudir";
-    const char* dosyalar[] = {"Vornik Rudir.arb", "vornik rudir.TXT", "ESKI.TXT", "eski.Vbs", "araç.exe",
-                              "model.stl", "dil.eng", "notlar.doc", "gecici.tmp", "uzantisiz", "Ikon.bmp"};
+    const char* dosyalar[] = {"Vornik Rudir.arb", "vornik rudir.TXT", "ESKI.TXT", "eski.Vbs",
+                              "araç.exe",         "model.stl",        "dil.eng",  "notlar.doc",
+                              "gecici.tmp",       "uzantisiz",        "Ikon.bmp"};
     for (const char* f : dosyalar) os.dosyaEkle(d + "\\" + f);
     os.dosyaEkle(d + "\\alt\\eski.txt");
     os.klasorEkle(d + "\\klasor.txt");

@@ -90,7 +90,10 @@ TEST_F(YetkiAsamasi, YukseltmeSonuclari) {
         {"reddedildi", {YukseltmeSonucu::Durum::baslamadi, 0}, {"C:\\k.exe", {}}, 1, elevasyonMesaji},
         {"tutamaç yok", {YukseltmeSonucu::Durum::tutamacYok, 0}, {"C:\\k.exe", {}}, 0, ""},
         {"çıkış kodu okunamadı", {YukseltmeSonucu::Durum::kodYok, 0}, {"C:\\k.exe", {}}, 1, ""},
-        {"program yolu yok", {YukseltmeSonucu::Durum::bitti, 0}, {"", Hata::yeni("The parameter is incorrect.")}, 1,
+        {"program yolu yok",
+         {YukseltmeSonucu::Durum::bitti, 0},
+         {"", Hata::yeni("The parameter is incorrect.")},
+         1,
          "Kurulum kendini yönetici olarak başlatamadı: The parameter is incorrect."},
     };
     for (const Durum& d : durumlar) {

@@ -1,16 +1,23 @@
-#include <gtest/gtest.h>
-
 #include "yol.h"
+
+#include <gtest/gtest.h>
 
 namespace vornik {
 namespace {
 
 TEST(Yol, Temizleme) {
     const std::pair<const char*, const char*> durumlar[] = {
-        {"C:/a/b/", "C:\\a\\b"},       {"C:\\a\\\\b\\.\\c", "C:\\a\\b\\c"}, {"C:\\a\\..\\b", "C:\\b"},
-        {"C:\\..\\a", "C:\\a"},        {"C:\\", "C:\\"},                    {"C:", "C:."},
-        {"a\\..\\..\\b", "..\\b"},     {"", "."},                           {"\\\\sunucu\\pay\\x\\", "\\\\sunucu\\pay\\x"},
-        {"\\\\sunucu\\pay", "\\\\sunucu\\pay"}, {"\\\\?\\C:\\a\\.\\b", "\\\\?\\C:\\a\\b"},
+        {"C:/a/b/", "C:\\a\\b"},
+        {"C:\\a\\\\b\\.\\c", "C:\\a\\b\\c"},
+        {"C:\\a\\..\\b", "C:\\b"},
+        {"C:\\..\\a", "C:\\a"},
+        {"C:\\", "C:\\"},
+        {"C:", "C:."},
+        {"a\\..\\..\\b", "..\\b"},
+        {"", "."},
+        {"\\\\sunucu\\pay\\x\\", "\\\\sunucu\\pay\\x"},
+        {"\\\\sunucu\\pay", "\\\\sunucu\\pay"},
+        {"\\\\?\\C:\\a\\.\\b", "\\\\?\\C:\\a\\b"},
     };
     for (auto [girdi, beklenen] : durumlar) EXPECT_EQ(yolTemizle(girdi), beklenen) << girdi;
 }
@@ -34,9 +41,14 @@ TEST(Yol, Birlestirme) {
 
 TEST(Yol, UstKlasorKokteDurur) {
     const std::pair<const char*, const char*> durumlar[] = {
-        {"C:\\a\\b", "C:\\a"}, {"C:\\a", "C:\\"}, {"C:\\", "C:\\"},
-        {"Q:\\yok\\x", "Q:\\yok"}, {"\\\\sunucu\\pay\\x", "\\\\sunucu\\pay\\"},
-        {"\\\\sunucu\\pay", "\\\\sunucu\\pay"}, {"a", "."}, {"C:\\a\\b\\", "C:\\a\\b"},
+        {"C:\\a\\b", "C:\\a"},
+        {"C:\\a", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"Q:\\yok\\x", "Q:\\yok"},
+        {"\\\\sunucu\\pay\\x", "\\\\sunucu\\pay\\"},
+        {"\\\\sunucu\\pay", "\\\\sunucu\\pay"},
+        {"a", "."},
+        {"C:\\a\\b\\", "C:\\a\\b"},
     };
     for (auto [girdi, beklenen] : durumlar) EXPECT_EQ(ustKlasor(girdi), beklenen) << girdi;
     EXPECT_EQ(ustKlasor(ustKlasor("\\\\sunucu\\pay\\x")), "\\\\sunucu\\pay\\");

@@ -1,6 +1,7 @@
 #include "sistem_win32.h"
 
 #include <windows.h>
+// After windows.h, which they need.
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -59,15 +60,17 @@ std::wstring genis(std::string_view m) {
 std::string dar(const wchar_t* s, size_t n) {
     return utf8e(std::u16string_view(reinterpret_cast<const char16_t*>(s), n));
 }
-std::string dar(const std::wstring& s) { return dar(s.data(), s.size()); }
+std::string dar(const std::wstring& s) {
+    return dar(s.data(), s.size());
+}
 
 // Windows' text for an error code: in US English where the system has it,
 // otherwise in its own language, without the closing line break.
 std::string sistemMesaji(DWORD kod) {
     for (DWORD dil : {DWORD{0x409}, DWORD{0}}) {
         wchar_t tampon[1024];
-        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, kod, dil,
-                                 tampon, static_cast<DWORD>(std::size(tampon)), nullptr);
+        DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, kod, dil, tampon,
+                                 static_cast<DWORD>(std::size(tampon)), nullptr);
         while (n > 0 && (tampon[n - 1] == L'\n' || tampon[n - 1] == L'\r')) --n;
         if (n > 0) return dar(tampon, n);
     }
@@ -99,8 +102,8 @@ bool bagMi(DWORD nitelik, DWORD etiket) {
     return (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) && (etiket == 0 || IsReparseTagNameSurrogate(etiket));
 }
 
-// Removes one file or one empty directory (or a link, as itself). A read-only
-// attribute is cleared when it is what stands in the way.
+// Removes one file or one empty directory. A read-only attribute is cleared when
+// it is what stands in the way.
 bool kaldir(const std::wstring& yol, bool klasor) {
     auto dene = [&] { return klasor ? RemoveDirectoryW(yol.c_str()) : DeleteFileW(yol.c_str()); };
     if (dene()) return true;
@@ -168,6 +171,7 @@ Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_
         const DWORD parca = boyut > (1u << 30) ? (1u << 30) : static_cast<DWORD>(boyut);
         DWORD yazilan = 0;
         if (!WriteFile(dosya, veri, parca, &yazilan, nullptr)) return hata("write", yol);
+        if (yazilan == 0) return hata("write", yol, ERROR_WRITE_FAULT);
         veri += yazilan;
         boyut -= yazilan;
     }
@@ -186,8 +190,8 @@ FARPROC sistemIslevi(const wchar_t* dll, const char* islev) {
 
 std::optional<KayitDegeri> Win32Sistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) {
     Anahtar a;
-    if (RegOpenKeyExW(kok == KayitKoku::kullanici ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, genis(anahtar).c_str(),
-                      0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(kok == KayitKoku::kullanici ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, genis(anahtar).c_str(), 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     KayitDegeri d;
@@ -227,7 +231,8 @@ std::optional<std::string> Win32Sistem::ortamDegiskeni(std::string_view ad) {
 Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
     Sonuc<std::vector<Girdi>> s;
     s.hata = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
-        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bagMi(v.dwFileAttributes, v.dwReserved0);
+        const bool klasor =
+            (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bagMi(v.dwFileAttributes, v.dwReserved0);
         s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor});
     });
     return s;
@@ -241,8 +246,8 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
         return {(v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
     }
     // A link: ask about what it points to.
-    Tutamac t(CreateFileW(u.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Tutamac t(CreateFileW(u.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION b;
     if (!t || !GetFileInformationByHandle(t.get(), &b)) return {false, hata("stat", yol)};
     return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
@@ -397,16 +402,16 @@ std::vector<std::string> Win32Sistem::surecAdlari() {
 
 int Win32Sistem::mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) {
     using MessageBoxWTuru = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-    const auto messageBoxW = reinterpret_cast<MessageBoxWTuru>(
-        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "MessageBoxW")));
+    const auto messageBoxW =
+        reinterpret_cast<MessageBoxWTuru>(reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "MessageBoxW")));
     if (!messageBoxW) return 0;
     return messageBoxW(nullptr, genis(metin).c_str(), genis(baslik).c_str(), stil);
 }
 
 YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) {
     using ShellExecuteExWTuru = BOOL(WINAPI*)(shellExecuteInfo*);
-    const auto shellExecuteExW = reinterpret_cast<ShellExecuteExWTuru>(
-        reinterpret_cast<void*>(sistemIslevi(L"shell32.dll", "ShellExecuteExW")));
+    const auto shellExecuteExW =
+        reinterpret_cast<ShellExecuteExWTuru>(reinterpret_cast<void*>(sistemIslevi(L"shell32.dll", "ShellExecuteExW")));
     if (!shellExecuteExW) return {};
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);

@@ -16,7 +16,7 @@ import struct
 import sys
 
 COMMANDS = ["Cizim", "Delik", "Cep", "Kontur", "Yuzey", "Olcu", "Etiket", "Rapor", "Ayarlar"]
-GITKEEP = ("Derlemede hazırlık betiği bu klasörü dağıtım dosyalarıyla doldurur.\n"
+GITKEEP = ("Derlemede, hazırlık betiği bu klasörü dağıtım dosyalarıyla doldurur.\n"
            "Git'e yalnızca bu yer tutucu girer.\n")
 
 

@@ -3,7 +3,7 @@
 
 Usage: ornek_payload.py FOLDER [DISTRIBUTION_NAME]
 
-The folder receives the placeholder .gitkeep, an 884,736-byte add-in project
+The folder receives the repository's placeholder .gitkeep, an 884,736-byte add-in project
 (.arb), two text resource files in code page 1254 with CR LF line ends (.eng and
 .txt, differing only in their button captions) and 22 ribbon bitmaps: an about
 box, the add-in menu (32 bits per pixel) and nine commands, each at 16 and 32
@@ -16,8 +16,7 @@ import struct
 import sys
 
 COMMANDS = ["Cizim", "Delik", "Cep", "Kontur", "Yuzey", "Olcu", "Etiket", "Rapor", "Ayarlar"]
-GITKEEP = ("Derlemede, hazırlık betiği bu klasörü dağıtım dosyalarıyla doldurur.\n"
-           "Git'e yalnızca bu yer tutucu girer.\n")
+YER_TUTUCU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "payload", ".gitkeep")
 
 
 def bitmap(size, bits, seed):
@@ -47,7 +46,8 @@ def main():
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
-    files = {".gitkeep": GITKEEP.encode()}
+    with open(YER_TUTUCU, "rb") as f:
+        files = {".gitkeep": f.read()}
     rng = random.Random(1254)
     arb = bytearray(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") + bytearray(rng.getrandbits(8) for _ in range(884736 - 8))
     files[name + ".arb"] = bytes(arb)

@@ -29,6 +29,14 @@ TEST(AnahtarTarama, HarfDuyarsizVeYalnizcaTamEslesme) {
     }
 }
 
+// The build's default settings reach the program byte for byte: blanks, the bar.
+TEST(GomuluAyarlar, DerlemeninVerdigiGibi) {
+    EXPECT_EQ(gomuluAyarlar.dagitim, sevkAyarlari.dagitim);
+    EXPECT_EQ(gomuluAyarlar.urun, sevkAyarlari.urun);
+    EXPECT_EQ(gomuluAyarlar.eski, "VornikRudir|  Vornik");
+    EXPECT_EQ(gomuluAyarlar.surum, sevkAyarlari.surum);
+}
+
 using Kur = KurulumOrtami;
 
 TEST_F(Kur, HedefYoksaBulunamadiMesajiVeCikis1) {

@@ -112,17 +112,21 @@ class Wine:
 
     # --- message boxes ---
     def pencereler(self):
-        r = subprocess.run(["xdotool", "search", "--name", "^%s$" % BASLIK], capture_output=True, text=True,
-                           env=self.ortam)
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % BASLIK], capture_output=True,
+                           text=True, env=self.ortam)
         return r.stdout.split()
 
     def kutu_bekle(self, surec, onceki=None, sure=60):
-        """Waits for a box with the installer's caption (other than onceki); returns its window."""
+        """Waits for the next box of a traced process: a visible window with the installer's caption
+        (other than onceki) whose dialog has been set up. Returns the window, or None."""
+        beklenen = getattr(surec, "kutu_sayisi", 0) + 1
         son = time.time() + sure
         while time.time() < son:
-            for p in self.pencereler():
-                if p != onceki:
-                    return p
+            if len(self.kutu_metinleri(surec)) >= beklenen:
+                pencere = next((p for p in self.pencereler() if p != onceki), None)
+                if pencere:
+                    surec.kutu_sayisi = beklenen
+                    return pencere
             if surec.poll() is not None:
                 return None
             time.sleep(0.2)
@@ -134,11 +138,16 @@ class Wine:
         return [wine_metni(m) for m in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', metin)]
 
     def tusla(self, pencere, tus):
-        subprocess.run(["xdotool", "windowfocus", "--sync", pencere, "key", tus], env=self.ortam, timeout=30,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        son = time.time() + 30
-        while pencere in self.pencereler() and time.time() < son:
-            time.sleep(0.1)
+        """Presses a key in a box until the box is gone."""
+        for _ in range(5):
+            subprocess.run(["xdotool", "windowfocus", "--sync", pencere, "key", tus], env=self.ortam, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            son = time.time() + 5
+            while pencere in self.pencereler() and time.time() < son:
+                time.sleep(0.1)
+            if pencere not in self.pencereler():
+                return
+        raise AssertionError("the box did not close")
 
     def ekran_goruntusu(self, dosya):
         subprocess.run(["import", "-window", "root", str(dosya)], env=self.ortam, check=True, timeout=30)

@@ -32,7 +32,7 @@ class Sonuc:
         self.hata = hata
 
     def __repr__(self):
-        return "Sonuc(kod=%r, cikti=%r)" % (self.kod, self.cikti[-2000:])
+        return "Sonuc(kod=%r, cikti=%r, hata=%r)" % (self.kod, self.cikti[-2000:], self.hata[-2000:])
 
 
 def wine_metni(kacisli):

@@ -5,8 +5,9 @@ Usage: payload_uret.py PAYLOAD_FOLDER OUT_ASM OUT_CPP DEPFILE
 
 OUT_ASM brings each file in with the assembler's .incbin (the bytes never pass
 through a C++ source); OUT_CPP lists the tree's entries for PayloadAgaci. DEPFILE
-names every file and folder read, so that any change in the folder rebuilds.
-Outputs are rewritten only when their text changes.
+names every file and folder read, so that any change in the folder runs this
+again. OUT_ASM is written every time, since the bytes it brings in may have
+changed while its text did not; OUT_CPP only when its text changes.
 """
 import os
 import sys
@@ -90,7 +91,8 @@ def main():
     cpp += ["", "const PayloadAgaci& PayloadAgaci::gomulu() {",
             "    static const PayloadAgaci agac({"] + entries + [
             "    });", "    return agac;", "}", "", "}  // namespace vornik", ""]
-    write_if_changed(out_asm, "\n".join(asm) + "\n")
+    with open(out_asm, "w", encoding="utf-8") as f:
+        f.write("\n".join(asm) + "\n")
     write_if_changed(out_cpp, "\n".join(cpp))
     with open(depfile, "w", encoding="utf-8") as f:
         f.write(depfile_path(os.path.abspath(out_cpp)) + ": \\\n  "

@@ -127,6 +127,25 @@ def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
         (derleme / "VornikRudir-Kurulum.exe").read_bytes()
 
 
+def test_payload_degisince_yeni_baytlar_gomulur(kaynak, tmp_path):
+    payload = tmp_path / "payload"
+    (payload / "alt").mkdir(parents=True)
+    (payload / "a.txt").write_bytes(b"ilk-icerik-1111")
+    klasor = tmp_path / "derleme"
+    exe = klasor / "VornikRudir-Kurulum.exe"
+    list(derle(kaynak, klasor, "-DKURULUM_PAYLOAD=%s" % payload))
+    assert b"ilk-icerik-1111" in exe.read_bytes()
+    for degisiklik, aranan in [(lambda: (payload / "a.txt").write_bytes(b"yeni-icerik-2222"), b"yeni-icerik-2222"),
+                               (lambda: (payload / "alt" / "b.bmp").write_bytes(b"eklenen-3333"), b"eklenen-3333"),
+                               (lambda: (payload / "alt" / "b.bmp").write_bytes(b"degisen-4444"), b"degisen-4444")]:
+        degisiklik()
+        subprocess.run(["cmake", "--build", str(klasor)], check=True, capture_output=True)
+        assert aranan in exe.read_bytes()
+    (payload / "a.txt").unlink()
+    subprocess.run(["cmake", "--build", str(klasor)], check=True, capture_output=True)
+    assert b"yeni-icerik-2222" not in exe.read_bytes()
+
+
 def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
     """A signed build with other settings, which the version resource follows."""
     parola = "gizli-Parola-7431"

@@ -314,21 +314,18 @@ Hata Win32Sistem::agacSil(std::string_view yol) {
         if (!kaldir(u, false)) return hata("remove", yol);
         return {};
     }
-    Hata ilk;
-    std::vector<std::string> altKlasorler;
-    const Hata liste = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
-        const std::string alt = std::string(yol) + "\\" + dar(v.cFileName, wcslen(v.cFileName));
-        const bool bag = (v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        if ((v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag) {
-            altKlasorler.push_back(alt);
-        } else if (!(bag ? baglantiyiKaldir(uzunYol(alt)) : kaldir(uzunYol(alt), false)) && !ilk) {
-            ilk = hata("remove", alt);
-        }
+    // Files and links first, then the folders below; each goes the way above.
+    std::vector<std::string> dosyalar, altKlasorler;
+    Hata ilk = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
+        const bool klasor =
+            (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        (klasor ? altKlasorler : dosyalar).push_back(std::string(yol) + "\\" + dar(v.cFileName, wcslen(v.cFileName)));
     });
-    if (liste && !ilk) ilk = liste;
-    for (const std::string& alt : altKlasorler) {
-        Hata h = agacSil(alt);
-        if (h && !ilk) ilk = std::move(h);
+    for (const auto* liste : {&dosyalar, &altKlasorler}) {
+        for (const std::string& alt : *liste) {
+            Hata h = agacSil(alt);
+            if (h && !ilk) ilk = std::move(h);
+        }
     }
     if (!kaldir(u, true) && !ilk) {
         const DWORD kod = GetLastError();

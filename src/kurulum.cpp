@@ -57,8 +57,7 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     for (const std::string& hedef : hedefler) {
         eskiKlasorleriSil(hedef);
         const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
-        artiklariSil(dagitimKlasoru);
-        if (Hata h = payloadiYaz(dagitimKlasoru)) {
+        if (Hata h = dagitimaKur(dagitimKlasoru)) {
             logYaz("YAZMA HATASI %s: %v", dagitimKlasoru, h);
             hatalar.push_back(dagitimKlasoru + " : " + h.metin);
         } else {
@@ -82,43 +81,6 @@ Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
     Sonuc<std::vector<Girdi>> s = os_.klasorListele(yol);
     std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
     return s;
-}
-
-Hata Kurulum::klasorleriOlustur(std::string_view yol) {
-    const Sonuc<bool> durum = os_.yolSorgula(yol);
-    if (!durum.hata) {
-        if (durum.deger) return {};
-        return Hata::yeni("mkdir " + std::string(yol) + ": not a directory");
-    }
-    const std::string ust = ustKlasor(yol);
-    if (ust != yol && ust != ".") {
-        if (Hata h = klasorleriOlustur(ust)) return h;
-    }
-    if (Hata h = os_.klasorYap(yol)) {
-        // Someone else may have made it meanwhile.
-        const Sonuc<bool> sonra = os_.yolSorgula(yol);
-        if (!sonra.hata && sonra.deger) return {};
-        return h;
-    }
-    return {};
-}
-
-Hata Kurulum::payloadiYaz(std::string_view hedef) {
-    constexpr std::string_view kok = "payload";
-    return payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
-        std::string_view goreli = yol.substr(kok.size());
-        if (!goreli.empty() && goreli.front() == '/') goreli.remove_prefix(1);
-        if (goreli.empty()) return klasorleriOlustur(hedef);
-        if (ad == ".gitkeep") return {};
-        std::string ic(goreli);
-        std::replace(ic.begin(), ic.end(), '/', '\\');
-        const std::string hedefYol = yolBirlestir(hedef, ic);
-        if (klasor) return klasorleriOlustur(hedefYol);
-        const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
-        if (veri.hata) return veri.hata;
-        if (Hata h = klasorleriOlustur(ustKlasor(hedefYol))) return h;
-        return os_.dosyaYaz(hedefYol, veri.deger);
-    });
 }
 
 }  // namespace vornik

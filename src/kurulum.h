@@ -66,12 +66,24 @@ public:
     void eskiKlasorleriSil(std::string_view hedef);
     void artiklariSil(std::string_view klasor);
 
-    // Writing the embedded tree into a distribution folder.
+    // Cleans a distribution folder and writes the embedded tree into it; the
+    // folder is never entered through a link.
+    Hata dagitimaKur(std::string_view dagitimKlasoru);
+    // Writing the embedded tree into a distribution folder: every file is staged
+    // beside its final name, and the whole set switched in once all are complete.
     Hata payloadiYaz(std::string_view hedef);
     // Creates a directory with all missing parents.
     Hata klasorleriOlustur(std::string_view yol);
 
 private:
+    struct Yerlestirme;
+    Hata yerlerineKoy(std::vector<Yerlestirme>& dosyalar);
+    // A folder below a distribution folder: made if missing, refused if a link,
+    // and cleared of temporary files that an interrupted run left.
+    Hata bagsizKlasor(std::string_view yol);
+    void geciciDosyalariSil(std::string_view klasor);
+    std::string geciciAd(std::string_view klasor, std::string_view tur);
+
     void satirYaz(const std::string& mesaj);
     // A folder's entries in ascending byte order of name.
     Sonuc<std::vector<Girdi>> listele(std::string_view yol);
@@ -79,6 +91,10 @@ private:
     Sistem& os_;
     const Ayarlar& ayar_;
     const PayloadAgaci& payload_;
+    int geciciSayaci_ = 0;
 };
+
+// Names of the files staged during an installation: never an add-in extension.
+bool geciciDosyaMi(std::string_view ad);
 
 }  // namespace vornik

@@ -19,7 +19,11 @@ namespace vornik {
 struct Girdi {
     std::string ad;
     bool klasor = false;
+    bool bag = false;  // a symbolic link or junction, to a file or a folder
 };
+
+// What stands at a path, its last element not followed.
+enum class YolTuru { yok, dosya, klasor, bag };
 
 enum class KayitKoku { kullanici, makine };
 
@@ -60,10 +64,20 @@ public:
     virtual Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) = 0;
     // Follows links; the answer is whether the path is a directory.
     virtual Sonuc<bool> yolSorgula(std::string_view yol) = 0;
+    // Like yolSorgula, but a link at the path is answered as a link, and a missing
+    // path as yok without an error.
+    virtual Sonuc<YolTuru> yolTuru(std::string_view yol) = 0;
     // One directory; its parent must exist.
     virtual Hata klasorYap(std::string_view yol) = 0;
-    // Creates the file or replaces its whole content.
-    virtual Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) = 0;
+    // Creates a new file and writes veri into it; fails if any name stands there
+    // already, so nothing is ever written through an existing name.
+    virtual Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) = 0;
+    // Renames a file, or a link as itself; a file or link at yeni is replaced (its
+    // name, never what it points to).
+    virtual Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) = 0;
+    // Gives the file at yol the further name ad (a hard link); the file system may
+    // not support it.
+    virtual Hata ikinciAdVer(std::string_view yol, std::string_view ad) = 0;
     // Appends to a regular file, creating it if missing; a link there is refused.
     virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
     // Creates (or empties) a file for reading and writing, and closes it.

@@ -146,21 +146,6 @@ TEST_F(Kur, VarOlanDosyaTamamenYenilenirYabancilarKalir) {
     EXPECT_EQ(os.icerik(d + "\\notlar.doc"), "kullanıcının");
 }
 
-TEST_F(Kur, YazmaYaridaKesilirseYazilanlarKalir) {
-    const std::string d = hexagonKur() + "\\Vornik Rudir";
-    os.ariza = [](std::string_view islem, std::string_view yol) {
-        return islem == "write" && yol.ends_with(".arb") ? std::string("There is not enough space on the disk.")
-                                                         : std::string();
-    };
-    EXPECT_EQ(calistir(), 1);
-    // Walk order: Ikon.bmp, then Vornik Rudir.arb fails; the .txt after it is not written.
-    EXPECT_TRUE(os.varMi(d + "\\Ikon.bmp"));
-    EXPECT_FALSE(os.varMi(d + "\\Vornik Rudir.txt"));
-    EXPECT_TRUE(logdaVar("YAZMA HATASI " + d + ": write " + d +
-                         "\\Vornik Rudir.arb: There is not enough space on "
-                         "the disk."));
-}
-
 TEST_F(Kur, AltKlasorluPayloadEksikUstleriOlusturur) {
     static const unsigned char v[] = "x";
     const PayloadAgaci agac({{"payload", true, nullptr, 0},

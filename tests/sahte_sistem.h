@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     // --- Arranging the machine ---
     void klasorEkle(std::string_view yol);                               // with all parents
     void dosyaEkle(std::string_view yol, std::string_view icerik = "");  // with all parents
+    // A symbolic link or junction at yol (its parent must exist), leading to hedef.
+    void bagEkle(std::string_view yol, std::string_view hedef);
+    // A second name (hard link) of the file at yol.
+    void sertBagEkle(std::string_view yol, std::string_view ad) { ikinciAdVer(yol, ad); }
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
     void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin, uint32_t tur = REG_SZ_TURU);
     std::map<std::tuple<KayitKoku, std::string>, KayitDegeri> kayit;
@@ -38,6 +43,7 @@ public:
     std::function<std::string(std::string_view islem, std::string_view yol)> ariza;
 
     // --- Reading what happened ---
+    // These follow links, as a program reading the path would.
     bool varMi(std::string_view yol) const;
     bool klasorMu(std::string_view yol) const;
     std::string icerik(std::string_view yol) const;
@@ -56,8 +62,11 @@ public:
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
+    Sonuc<YolTuru> yolTuru(std::string_view yol) override;
     Hata klasorYap(std::string_view yol) override;
-    Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
+    Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;
@@ -80,13 +89,18 @@ private:
     struct Dugum {
         std::string yol;  // as first spelt
         bool klasor = false;
-        std::string icerik;
+        std::shared_ptr<std::string> icerik;  // shared by the names of a hard-linked file
+        std::optional<std::string> bag;       // a link's target
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
-    static std::string anahtar(std::string_view yol);
+    static std::string katla(std::string_view duz);   // the case-folded key of a cleaned path
+    // Where a path leads: every link on the way followed, the last element only
+    // when sonunuIzle.
+    std::string yer(std::string_view yol, bool sonunuIzle) const;
+    std::string anahtar(std::string_view yol, bool sonunuIzle = true) const { return katla(yer(yol, sonunuIzle)); }
     Hata arizaVarMi(std::string_view islem, std::string_view yol);
-    Dugum* bul(std::string_view yol);
-    const Dugum* bul(std::string_view yol) const;
+    Dugum* bul(std::string_view yol, bool sonunuIzle = true);
+    const Dugum* bul(std::string_view yol, bool sonunuIzle = true) const;
     bool ustKlasorVarMi(std::string_view yol) const;
     bool yazilamazMi(std::string_view yol) const;
 

@@ -231,9 +231,9 @@ std::optional<std::string> Win32Sistem::ortamDegiskeni(std::string_view ad) {
 Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
     Sonuc<std::vector<Girdi>> s;
     s.hata = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
-        const bool klasor =
-            (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bagMi(v.dwFileAttributes, v.dwReserved0);
-        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor});
+        const bool bag = bagMi(v.dwFileAttributes, v.dwReserved0);
+        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
+        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor, bag});
     });
     return s;
 }
@@ -258,15 +258,41 @@ Hata Win32Sistem::klasorYap(std::string_view yol) {
     return {};
 }
 
-Hata Win32Sistem::dosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
-    // The existing file is written over and then cut at the new end: the same
-    // content as with CREATE_ALWAYS, without freeing and reallocating its blocks.
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+Sonuc<YolTuru> Win32Sistem::yolTuru(std::string_view yol) {
+    // The directory entry itself, as a listing reports it: unlike a query of the
+    // path, it tells a link from what it points to on every system (Wine too).
+    WIN32_FIND_DATAW v;
+    AramaTutamaci arama(
+        FindFirstFileExW(uzunYol(yol).c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr, 0));
+    if (!arama) {
+        const DWORD kod = GetLastError();
+        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {YolTuru::yok, {}};
+        return {YolTuru::yok, hata("stat", yol, kod)};
+    }
+    if (bagMi(v.dwFileAttributes, v.dwReserved0)) return {YolTuru::bag, {}};
+    return {(v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? YolTuru::klasor : YolTuru::dosya, {}};
+}
+
+Hata Win32Sistem::yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!dosya) return hata("open", yol);
     if (Hata h = hepsiniYaz(dosya.get(), yol, veri.data(), veri.size())) return h;
-    if (!SetEndOfFile(dosya.get())) return hata("write", yol);
     return dosyayiKapat(dosya, yol);
+}
+
+Hata Win32Sistem::yenidenAdlandir(std::string_view eski, std::string_view yeni) {
+    if (!MoveFileExW(uzunYol(eski).c_str(), uzunYol(yeni).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return hata("rename", std::string(eski) + " " + std::string(yeni));
+    }
+    return {};
+}
+
+Hata Win32Sistem::ikinciAdVer(std::string_view yol, std::string_view ad) {
+    if (!CreateHardLinkW(uzunYol(ad).c_str(), uzunYol(yol).c_str(), nullptr)) {
+        return hata("link", std::string(yol) + " " + std::string(ad));
+    }
+    return {};
 }
 
 Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
@@ -314,22 +340,39 @@ Hata Win32Sistem::agacSil(std::string_view yol) {
         if (!kaldir(u, false)) return hata("remove", yol);
         return {};
     }
-    // Files and links first, then the folders below; each goes the way above.
-    std::vector<std::string> dosyalar, altKlasorler;
-    Hata ilk = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
-        const bool klasor =
-            (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-        (klasor ? altKlasorler : dosyalar).push_back(std::string(yol) + "\\" + dar(v.cFileName, wcslen(v.cFileName)));
-    });
-    for (const auto* liste : {&dosyalar, &altKlasorler}) {
-        for (const std::string& alt : *liste) {
-            Hata h = agacSil(alt);
-            if (h && !ilk) ilk = std::move(h);
+    // Depth first without recursion, so that no depth of nesting can exhaust the
+    // stack: a folder is listed when first met, its files and links removed at
+    // once, and the folder itself when everything below it has had its turn.
+    struct Klasor {
+        std::string yol;
+        bool listelendi = false;
+    };
+    std::vector<Klasor> yigin{{std::string(yol)}};
+    Hata ilk;
+    auto hatayiTut = [&ilk](Hata h) {
+        if (h && !ilk) ilk = std::move(h);
+    };
+    while (!yigin.empty()) {
+        if (!yigin.back().listelendi) {
+            yigin.back().listelendi = true;
+            const std::string klasor = yigin.back().yol;
+            hatayiTut(listeyiGez(klasor, [&](const WIN32_FIND_DATAW& v) {
+                std::string alt = klasor + "\\" + dar(v.cFileName, wcslen(v.cFileName));
+                if (v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    if (!baglantiyiKaldir(uzunYol(alt))) hatayiTut(hata("remove", alt));
+                } else if (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    yigin.push_back({std::move(alt)});
+                } else if (!kaldir(uzunYol(alt), false)) {
+                    hatayiTut(hata("remove", alt));
+                }
+            }));
+            continue;
         }
-    }
-    if (!kaldir(u, true) && !ilk) {
-        const DWORD kod = GetLastError();
-        if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) ilk = hata("remove", yol, kod);
+        if (!kaldir(uzunYol(yigin.back().yol), true)) {
+            const DWORD kod = GetLastError();
+            if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) hatayiTut(hata("remove", yigin.back().yol, kod));
+        }
+        yigin.pop_back();
     }
     return ilk;
 }

@@ -11,8 +11,11 @@ public:
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
+    Sonuc<YolTuru> yolTuru(std::string_view yol) override;
     Hata klasorYap(std::string_view yol) override;
-    Hata dosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
+    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
+    Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;

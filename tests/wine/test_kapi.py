@@ -1,4 +1,6 @@
 """The running-Alphacam gate, and files that a running program holds open."""
+import re
+
 import pytest
 
 from test_kurulum import STARTUP, BASARI, hexagon, kurulanlar, beklenen
@@ -68,9 +70,13 @@ def test_kilitli_dosya_windowsun_metniyle_bildirilir(wine, arac, payload):
     r = wine.kur("/sessiz")
     assert r.kod == 1, r
     d = kilitli_hedef + "\\Vornik Rudir"
-    paylasim = wine.sistem_mesaji(32)
-    assert paylasim
-    assert "YAZMA HATASI %s: open %s\\Vornik Rudir.arb: %s" % (d, d, paylasim) in wine.log()
-    assert "%s : open %s\\Vornik Rudir.arb: %s" % (d, d, paylasim) in wine.log()
+    # The new release is staged beside it; switching it in over the open file is refused.
+    neden = wine.sistem_mesaji(5)
+    desen = re.escape(d) + r"\\\.~vornik-yeni-[0-9-]+\.tmp " + re.escape(d + "\\Vornik Rudir.arb: " + neden)
+    assert any(re.fullmatch("YAZMA HATASI %s: rename %s" % (re.escape(d), desen), s) for s in wine.log()), wine.log()
+    assert any(re.fullmatch("%s : rename %s" % (re.escape(d), desen), s) for s in wine.log())
+    # At most the old file's second name stays (it cannot go while the file is open); the next run removes it.
+    assert [p.name for p in kilitli.parent.iterdir() if not p.name.startswith(".~vornik-eski-")] == [
+        "Vornik Rudir.arb"]
     assert kilitli.read_bytes() == b"eski"
     assert kurulanlar(diger / "Vornik Rudir") == beklenen(payload)

@@ -1,0 +1,226 @@
+// Staged writing: links below a Startup folder are never followed, a target
+// holds one whole release or the other, and leftovers of an interrupted run go.
+#include "kurulum_ortami.h"
+#include "yol.h"
+
+namespace vornik {
+namespace {
+
+constexpr const char* diskDolu = "There is not enough space on the disk.";
+constexpr const char* kullanimda = "The process cannot access the file because it is being used by another process.";
+constexpr const char* bagMetni = ": is a link (symbolic link or junction), not followed";
+
+class Yazma : public KurulumOrtami {
+protected:
+    Yazma() { os.surecler.push_back({"explorer.exe"}); }
+
+    // An installed earlier release of the payload's files.
+    std::string eskiSurumKur() {
+        const std::string d = hexagonKur() + "\\Vornik Rudir";
+        for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
+            os.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
+        }
+        return d;
+    }
+    std::map<std::string, std::string> dosyalar(const std::string& klasor) {
+        std::map<std::string, std::string> m;
+        for (const Girdi& g : os.klasorListele(klasor).deger) {
+            if (!g.klasor) m[g.ad] = os.icerik(klasor + "\\" + g.ad);
+        }
+        return m;
+    }
+    std::vector<std::string> geciciler() {
+        std::vector<std::string> v;
+        for (const std::string& y : os.tumYollar()) {
+            if (geciciDosyaMi(sonEleman(y))) v.push_back(y);
+        }
+        return v;
+    }
+    // Makes the n-th call of an operation fail (counting from 1) with metin.
+    void nincisiBozulsun(std::string islem, int n, std::string metin) {
+        os.ariza = [islem, n, metin, sayac = 0](std::string_view i, std::string_view) mutable {
+            return i == islem && ++sayac == n ? metin : std::string();
+        };
+    }
+    const std::map<std::string, std::string> yeniSurum{
+        {"Ikon.bmp", "BM"}, {"Vornik Rudir.arb", "ARB"}, {"Vornik Rudir.txt", "$1 Vornik"}};
+};
+
+TEST_F(Yazma, DosyalarYanlarindaHazirlanipAdlarinaTasinir) {
+    const std::string d = eskiSurumKur();
+    EXPECT_EQ(calistir(), 0);
+    EXPECT_EQ(dosyalar(d), yeniSurum);
+    std::vector<std::string> yazilanlar;
+    for (const std::string& c : os.degisiklikler) {
+        if (c.starts_with("write ")) yazilanlar.push_back(c.substr(6));
+    }
+    ASSERT_EQ(yazilanlar.size(), 3u);
+    for (const std::string& y : yazilanlar) {
+        // Beside its final name, and no add-in extension Alphacam would load.
+        EXPECT_EQ(ustKlasor(y), d);
+        EXPECT_TRUE(geciciDosyaMi(sonEleman(y))) << y;
+        EXPECT_TRUE(y.ends_with(".tmp")) << y;
+    }
+    EXPECT_TRUE(geciciler().empty());
+}
+
+TEST_F(Yazma, DagitimKlasoruBagsaIzlenmezHedefDuserDigerleriSurer) {
+    os.ortam["ProgramFiles"] = "C:\\PF";
+    const std::string a = "C:\\PF\\Vero Software\\Alphacam A\\StartUp";
+    const std::string b = "C:\\PF\\Vero Software\\Alphacam B\\StartUp";
+    os.klasorEkle(a);
+    os.klasorEkle(b);
+    os.dosyaEkle("C:\\Korunan\\degerli.txt", "yönetici dosyası");
+    os.dosyaEkle("C:\\Korunan\\Vornik Rudir.arb", "başka bir şey");
+    os.bagEkle(a + "\\Vornik Rudir", "C:\\Korunan");
+    EXPECT_EQ(calistir(), 1);
+    EXPECT_EQ(dosyalar("C:\\Korunan"), (std::map<std::string, std::string>{
+                                            {"Vornik Rudir.arb", "başka bir şey"}, {"degerli.txt", "yönetici dosyası"}}));
+    const std::string hata = "open " + a + "\\Vornik Rudir" + bagMetni;
+    EXPECT_TRUE(logdaVar("YAZMA HATASI " + a + "\\Vornik Rudir: " + hata));
+    EXPECT_TRUE(os.kutular.at(0).metin.starts_with("Kurulumda hata oluştu:\n" + a + "\\Vornik Rudir : " + hata + "\n"));
+    EXPECT_EQ(dosyalar(b + "\\Vornik Rudir"), yeniSurum);
+}
+
+TEST_F(Yazma, PayloadAltKlasoruBagsaHicbirDosyaDegismez) {
+    static const unsigned char v[] = "yeni";
+    const PayloadAgaci agac({{"payload", true, nullptr, 0},
+                             {"payload/Vornik Rudir.arb", false, v, 4},
+                             {"payload/alt", true, nullptr, 0},
+                             {"payload/alt/ic.bmp", false, v, 4}});
+    Kurulum k(os, sevkAyarlari, agac);
+    const std::string d = "C:\\S\\Vornik Rudir";
+    os.dosyaEkle(d + "\\Vornik Rudir.arb", "eski");
+    os.dosyaEkle("C:\\Korunan\\ic.bmp", "dokunulmaz");
+    os.bagEkle(d + "\\alt", "C:\\Korunan");
+    const Hata h = k.payloadiYaz(d);
+    EXPECT_EQ(h.metin, "mkdir " + d + "\\alt" + bagMetni);
+    EXPECT_EQ(os.icerik("C:\\Korunan\\ic.bmp"), "dokunulmaz");
+    EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.arb"), "eski");
+    EXPECT_TRUE(geciciler().empty());
+}
+
+TEST_F(Yazma, DosyaAdindakiBagYaDaIkinciAdYerineKonurGosterdigiDegismez) {
+    const std::string d = hexagonKur() + "\\Vornik Rudir";
+    os.dosyaEkle("C:\\Korunan\\sistem.arb", "dokunulmaz");
+    os.dosyaEkle("C:\\Korunan\\ikinci.txt", "o da dokunulmaz");
+    os.klasorEkle(d);
+    os.bagEkle(d + "\\Vornik Rudir.arb", "C:\\Korunan\\sistem.arb");
+    os.sertBagEkle("C:\\Korunan\\ikinci.txt", d + "\\Vornik Rudir.txt");
+    EXPECT_EQ(calistir(), 0);
+    EXPECT_EQ(os.icerik("C:\\Korunan\\sistem.arb"), "dokunulmaz");
+    EXPECT_EQ(os.icerik("C:\\Korunan\\ikinci.txt"), "o da dokunulmaz");
+    EXPECT_EQ(dosyalar(d), yeniSurum);
+    EXPECT_EQ(os.yolTuru(d + "\\Vornik Rudir.arb").deger, YolTuru::dosya);
+    EXPECT_TRUE(geciciler().empty());
+}
+
+// A failure while staging, at the first, middle or last file: the installed
+// release stays byte for byte, and no staged file is left.
+TEST_F(Yazma, HazirlikHatasindaKuruluSurumAynenKalir) {
+    for (int n : {1, 2, 3}) {
+        for (bool guncelleme : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "failing write " << n << (guncelleme ? ", update" : ", first"));
+            SahteSistem makine;
+            makine.klasorEkle("C:\\S");
+            const std::string d = "C:\\S\\Vornik Rudir";
+            std::map<std::string, std::string> once;
+            if (guncelleme) {
+                for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
+                    makine.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
+                    once[ad] = std::string("eski ") + ad;
+                }
+            }
+            makine.ariza = [n, sayac = 0](std::string_view i, std::string_view) mutable {
+                return std::string(i == "write" && ++sayac == n ? diskDolu : "");
+            };
+            Kurulum k(makine, ayar, payload);
+            const Hata h = k.payloadiYaz(d);
+            ASSERT_TRUE(h);
+            EXPECT_TRUE(h.metin.starts_with("write " + d + "\\.~vornik-")) << h.metin;
+            EXPECT_TRUE(h.metin.ends_with(std::string(".tmp: ") + diskDolu)) << h.metin;
+            std::map<std::string, std::string> sonra;
+            for (const Girdi& g : makine.klasorListele(d).deger) sonra[g.ad] = makine.icerik(d + "\\" + g.ad);
+            EXPECT_EQ(sonra, once);
+        }
+    }
+}
+
+TEST_F(Yazma, YerineKoymaHatasindaTasinanlarGeriAlinir) {
+    const std::string d = eskiSurumKur();
+    // Ikon.bmp is switched; Vornik Rudir.arb is in use.
+    os.ariza = [](std::string_view i, std::string_view yollar) {
+        return std::string(i == "rename" && yollar.ends_with("\\Vornik Rudir.arb") ? kullanimda : "");
+    };
+    EXPECT_EQ(calistir(), 1);
+    const std::map<std::string, std::string> eski{{"Ikon.bmp", "eski Ikon.bmp"},
+                                                  {"Vornik Rudir.arb", "eski Vornik Rudir.arb"},
+                                                  {"Vornik Rudir.txt", "eski Vornik Rudir.txt"}};
+    EXPECT_EQ(dosyalar(d), eski);
+    EXPECT_TRUE(geciciler().empty());
+    const std::vector<std::string> log = logSatirlari();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_TRUE(log[2].starts_with("YAZMA HATASI " + d + ": rename " + d + "\\.~vornik-yeni-")) << log[2];
+    EXPECT_TRUE(log[2].ends_with(".tmp " + d + "\\Vornik Rudir.arb: " + kullanimda)) << log[2];
+}
+
+TEST_F(Yazma, IlkKurulumdaYerineKoymaHatasiYeniDosyalariKaldirir) {
+    const std::string d = hexagonKur() + "\\Vornik Rudir";
+    nincisiBozulsun("rename", 3, kullanimda);
+    EXPECT_EQ(calistir(), 1);
+    EXPECT_TRUE(dosyalar(d).empty());
+    EXPECT_TRUE(geciciler().empty());
+}
+
+TEST_F(Yazma, GeriAlinamayanDosyaAdiylaLoglanir) {
+    const std::string d = eskiSurumKur();
+    // The .txt cannot be switched; putting the old Ikon.bmp back fails too.
+    os.ariza = [](std::string_view i, std::string_view yollar) {
+        if (i != "rename") return std::string();
+        if (yollar.ends_with("\\Vornik Rudir.txt")) return std::string(kullanimda);
+        if (yollar.find("\\.~vornik-eski-") != std::string_view::npos && yollar.ends_with("\\Ikon.bmp")) {
+            return std::string(SahteSistem::erisimYok);
+        }
+        return std::string();
+    };
+    EXPECT_EQ(calistir(), 1);
+    EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.arb"), "eski Vornik Rudir.arb");
+    EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.txt"), "eski Vornik Rudir.txt");
+    EXPECT_EQ(os.icerik(d + "\\Ikon.bmp"), "BM");
+    bool loglandi = false;
+    for (const std::string& s : logSatirlari()) {
+        loglandi = loglandi || (s.starts_with("geri alınamadı " + d + "\\Ikon.bmp: rename ") &&
+                                s.ends_with(std::string(": ") + SahteSistem::erisimYok));
+    }
+    EXPECT_TRUE(loglandi);
+    // The old file is kept under its temporary name, not lost.
+    const std::vector<std::string> kalan = geciciler();
+    ASSERT_EQ(kalan.size(), 1u);
+    EXPECT_EQ(os.icerik(kalan[0]), "eski Ikon.bmp");
+}
+
+TEST_F(Yazma, YarimKalanCalismanınGeciciDosyalariSilinirKurulumTamamlanir) {
+    const std::string d = eskiSurumKur();
+    os.dosyaEkle(d + "\\.~vornik-yeni-1700000000000000000-1.tmp", "yarım");
+    os.dosyaEkle(d + "\\.~vornik-eski-1700000000000000000-2.tmp", "eski");
+    os.dosyaEkle(d + "\\notlar.tmp", "kullanıcının");
+    os.klasorEkle(d + "\\.~vornik-klasor.tmp");
+    EXPECT_EQ(calistir(), 0);
+    std::map<std::string, std::string> beklenen = yeniSurum;
+    beklenen["notlar.tmp"] = "kullanıcının";
+    EXPECT_EQ(dosyalar(d), beklenen);
+    EXPECT_TRUE(os.klasorMu(d + "\\.~vornik-klasor.tmp"));
+}
+
+TEST_F(Yazma, DosyaAdindaKlasorVarsaHedefDuser) {
+    const std::string d = hexagonKur() + "\\Vornik Rudir";
+    os.dosyaEkle(d + "\\Vornik Rudir.txt\\icinde.doc", "kullanıcının");
+    os.dosyaEkle(d + "\\Ikon.bmp", "eski");
+    EXPECT_EQ(kurulum.payloadiYaz(d).metin, "open " + d + "\\Vornik Rudir.txt: is a directory");
+    EXPECT_EQ(os.icerik(d + "\\Ikon.bmp"), "eski");
+    EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.txt\\icinde.doc"), "kullanıcının");
+    EXPECT_TRUE(geciciler().empty());
+}
+
+}  // namespace
+}  // namespace vornik

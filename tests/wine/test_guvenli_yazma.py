@@ -150,6 +150,7 @@ def test_cok_derin_eski_klasor_cokmeden_silinir_ya_da_bildirilir(wine, payload):
     finally:
         os.close(fd)
     try:
+        # Wine resolves a path one element at a time, so each call at depth n costs n steps: this takes minutes.
         r = wine.kur("/sessiz")
         assert r.kod == 0, r
         satir = wine.log()[2]

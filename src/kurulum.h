@@ -79,9 +79,9 @@ private:
     struct Yerlestirme;
     Hata yerlerineKoy(std::vector<Yerlestirme>& dosyalar);
     // A folder below a distribution folder: made if missing, refused if a link,
-    // and cleared of temporary files that an interrupted run left.
-    Hata bagsizKlasor(std::string_view yol);
-    void geciciDosyalariSil(std::string_view klasor);
+    // and cleared of temporary files that an interrupted run left; girdiler
+    // receives what it held.
+    Hata bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler);
     std::string geciciAd(std::string_view klasor, std::string_view tur);
 
     void satirYaz(const std::string& mesaj);

@@ -20,6 +20,7 @@ struct Girdi {
     std::string ad;
     bool klasor = false;
     bool bag = false;  // a symbolic link or junction, to a file or a folder
+    uint64_t boyut = 0;
 };
 
 // What stands at a path, its last element not followed.
@@ -75,6 +76,8 @@ public:
     // Renames a file, or a link as itself; a file or link at yeni is replaced (its
     // name, never what it points to).
     virtual Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) = 0;
+    // Whether the plain file at yol (not a link) holds exactly veri.
+    virtual Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) = 0;
     // Gives the file at yol the further name ad (a hard link); the file system may
     // not support it.
     virtual Hata ikinciAdVer(std::string_view yol, std::string_view ad) = 0;

@@ -4,6 +4,7 @@
 // failure puts back what was switched, so a folder holds one whole release or the
 // other, and nothing is ever written through a name that stood there before.
 #include <algorithm>
+#include <map>
 
 #include "kurulum.h"
 #include "yol.h"
@@ -62,7 +63,7 @@ Hata Kurulum::klasorleriOlustur(std::string_view yol) {
     return {};
 }
 
-Hata Kurulum::bagsizKlasor(std::string_view yol) {
+Hata Kurulum::bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler) {
     const Sonuc<YolTuru> tur = os_.yolTuru(yol);
     if (tur.hata) return tur.hata;
     switch (tur.deger) {
@@ -71,22 +72,20 @@ Hata Kurulum::bagsizKlasor(std::string_view yol) {
         case YolTuru::dosya:
             return Hata::yeni("mkdir " + std::string(yol) + ": not a directory");
         case YolTuru::yok:
-            if (Hata h = os_.klasorYap(yol)) return h;
-            return {};
+            return os_.klasorYap(yol);
         case YolTuru::klasor:
-            geciciDosyalariSil(yol);
-            return {};
+            break;
     }
-    return {};
-}
-
-void Kurulum::geciciDosyalariSil(std::string_view klasor) {
-    const Sonuc<std::vector<Girdi>> girdiler = os_.klasorListele(klasor);
-    for (const Girdi& g : girdiler.deger) {
+    Sonuc<std::vector<Girdi>> liste = os_.klasorListele(yol);
+    if (liste.hata) return liste.hata;
+    // Temporary files that an interrupted run left go first.
+    for (const Girdi& g : liste.deger) {
         if (g.klasor || !geciciDosyaMi(g.ad)) continue;
-        const std::string yol = yolBirlestir(klasor, g.ad);
-        g.bag ? os_.agacSil(yol) : os_.dosyaSil(yol);
+        const std::string gecici = yolBirlestir(yol, g.ad);
+        g.bag ? os_.agacSil(gecici) : os_.dosyaSil(gecici);
     }
+    girdiler = std::move(liste.deger);
+    return {};
 }
 
 std::string Kurulum::geciciAd(std::string_view klasor, std::string_view tur) {
@@ -97,25 +96,36 @@ std::string Kurulum::geciciAd(std::string_view klasor, std::string_view tur) {
 Hata Kurulum::payloadiYaz(std::string_view hedef) {
     constexpr std::string_view kok = "payload";
     std::vector<Yerlestirme> dosyalar;
+    // What each folder held before, by folder path, from one listing each.
+    std::map<std::string, std::vector<Girdi>> klasorler;
     const Hata h = payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
         std::string_view goreli = yol.substr(kok.size());
         if (!goreli.empty() && goreli.front() == '/') goreli.remove_prefix(1);
         if (goreli.empty()) {
             if (Hata h = klasorleriOlustur(ustKlasor(hedef))) return h;
-            return bagsizKlasor(hedef);
+            return bagsizKlasor(hedef, klasorler[std::string(hedef)]);
         }
         if (ad == ".gitkeep") return {};
         std::string ic(goreli);
         std::replace(ic.begin(), ic.end(), '/', '\\');
-        const std::string hedefYol = yolBirlestir(hedef, ic);
+        std::string hedefYol = yolBirlestir(hedef, ic);
         // Directories come before their contents in the walk: the parent is there.
-        if (klasor) return bagsizKlasor(hedefYol);
+        if (klasor) return bagsizKlasor(hedefYol, klasorler[hedefYol]);
         const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
         if (veri.hata) return veri.hata;
-        const Sonuc<YolTuru> onceki = os_.yolTuru(hedefYol);
-        if (onceki.hata) return onceki.hata;
-        if (onceki.deger == YolTuru::klasor) return Hata::yeni("open " + hedefYol + ": is a directory");
-        dosyalar.push_back({hedefYol, geciciAd(ustKlasor(hedefYol), "yeni"), onceki.deger, {}, false});
+        YolTuru onceki = YolTuru::yok;
+        for (const Girdi& g : klasorler[ustKlasor(hedefYol)]) {
+            if (!harfDuyarsizEsitMi(g.ad, ad)) continue;
+            onceki = g.bag ? YolTuru::bag : g.klasor ? YolTuru::klasor : YolTuru::dosya;
+            // A file that already holds these bytes stays as it is.
+            if (onceki == YolTuru::dosya && g.boyut == veri.deger.size()) {
+                const Sonuc<bool> ayni = os_.icerikAyniMi(hedefYol, veri.deger);
+                if (!ayni.hata && ayni.deger) return {};
+            }
+        }
+        if (onceki == YolTuru::klasor) return Hata::yeni("open " + hedefYol + ": is a directory");
+        std::string yeni = geciciAd(ustKlasor(hedefYol), "yeni");
+        dosyalar.push_back({std::move(hedefYol), std::move(yeni), onceki, {}, false});
         return os_.yeniDosyaYaz(dosyalar.back().yeni, veri.deger);
     });
     if (h) {

@@ -159,7 +159,8 @@ Sonuc<std::vector<Girdi>> SahteSistem::klasorListele(std::string_view yol) {
     Sonuc<std::vector<Girdi>> s;
     for (const auto& [ak, alt] : dugumler_) {
         if (ak != k && katla(ustKlasor(alt.yol)) == k) {
-            s.deger.push_back({std::string(sonEleman(alt.yol)), alt.klasor, alt.bag.has_value()});
+            s.deger.push_back({std::string(sonEleman(alt.yol)), alt.klasor, alt.bag.has_value(),
+                               alt.icerik ? alt.icerik->size() : 0});
         }
     }
     return s;
@@ -230,6 +231,15 @@ Hata SahteSistem::yenidenAdlandir(std::string_view eski, std::string_view yeni) 
     for (Dugum& d : tasinan) dugumler_[katla(d.yol)] = std::move(d);
     degisiklikler.push_back("rename " + ikisi);
     return {};
+}
+
+Sonuc<bool> SahteSistem::icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) {
+    if (Hata h = arizaVarMi("read", yol)) return {false, h};
+    const Dugum* d = bul(yol, false);
+    if (!d) return {false, hata("open", yol, bulunamadi)};
+    if (d->klasor || d->bag) return {false, {}};
+    okunanlar.push_back(std::string(yol));
+    return {*d->icerik == std::string_view(reinterpret_cast<const char*>(veri.data()), veri.size()), {}};
 }
 
 Hata SahteSistem::ikinciAdVer(std::string_view yol, std::string_view ad) {

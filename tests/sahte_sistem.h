@@ -56,6 +56,7 @@ public:
     std::string cikti;
     std::vector<std::string> yukseltmeCagrilari;  // "program parameters"
     std::vector<std::string> degisiklikler;       // "op path" for every change made
+    std::vector<std::string> okunanlar;           // files whose content was compared
 
     // --- Sistem ---
     std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
@@ -67,6 +68,7 @@ public:
     Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
     Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
     Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
+    Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) override;
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;

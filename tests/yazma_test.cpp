@@ -64,6 +64,19 @@ TEST_F(Yazma, DosyalarYanlarindaHazirlanipAdlarinaTasinir) {
     EXPECT_TRUE(geciciler().empty());
 }
 
+TEST_F(Yazma, AyniBaytlariTasiyanDosyaYerindeKalirBagOkunmaz) {
+    const std::string d = hexagonKur() + "\\Vornik Rudir";
+    os.dosyaEkle(d + "\\Ikon.bmp", "BM");                  // as in the payload
+    os.dosyaEkle(d + "\\Vornik Rudir.arb", "ABC");         // same size, other bytes
+    os.dosyaEkle("C:\\Korunan\\ayni.txt", "$1 Vornik");    // the payload's bytes, behind a link
+    os.bagEkle(d + "\\Vornik Rudir.txt", "C:\\Korunan\\ayni.txt");
+    EXPECT_EQ(calistir(), 0);
+    EXPECT_EQ(dosyalar(d), yeniSurum);
+    EXPECT_EQ(os.okunanlar, (std::vector<std::string>{d + "\\Ikon.bmp", d + "\\Vornik Rudir.arb"}));
+    for (const std::string& c : os.degisiklikler) EXPECT_FALSE(c.ends_with("\\Ikon.bmp")) << c;
+    EXPECT_EQ(os.icerik("C:\\Korunan\\ayni.txt"), "$1 Vornik");
+}
+
 TEST_F(Yazma, DagitimKlasoruBagsaIzlenmezHedefDuserDigerleriSurer) {
     os.ortam["ProgramFiles"] = "C:\\PF";
     const std::string a = "C:\\PF\\Vero Software\\Alphacam A\\StartUp";

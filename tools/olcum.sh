@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Speed and size of the installer, measured under Wine:
-#   - the silent install of the sample payload against a no-op Windows program
+#   - the silent install of the sample payload against a no-op Windows program (medians),
 #     started the same way (target: at most 1.5 times its wall time);
 #   - the executable's size minus the payload's bytes (target: at most 200 KB for
 #     code and runtime; the two icon groups, about 200 KB of uncompressed
@@ -24,13 +24,17 @@ wine reg add 'HKLM\SOFTWARE\Hexagon\ALPHACAM\ALPHACAM\LICOMDIR' /ve /d 'C:\ALPHA
 mkdir -p "$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup"
 
 sonuc="$(mktemp)"
+# "silent install" runs over the previous run's files (an update to the same
+# release); "first install" into a Startup folder emptied before each run.
 hyperfine --warmup 3 --runs 20 --export-json "$sonuc" -N \
   --command-name "no-op program" "wine $bos hicbirsey" \
-  --command-name "silent install" "wine $kurulum /sessiz"
-read -r kur hic < <(python3 -c '
+  --command-name "silent install" "wine $kurulum /sessiz" \
+  --command-name "first install" --prepare "rm -rf '$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir'" \
+  "wine $kurulum /sessiz"
+read -r kur hic ilk < <(python3 -c '
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(r["silent install"], r["no-op program"])' "$sonuc")
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print(r["silent install"], r["no-op program"], r["first install"])' "$sonuc")
 oran=$(python3 -c "print(round($kur / $hic, 2))")
 
 boyut=$(stat -c %s "$kurulum")
@@ -44,6 +48,7 @@ print(sum(d.data.struct.Size for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.i
 ek=$((boyut - payload - simgeler))
 echo
 echo "install: $(python3 -c "print(round($kur * 1000))") ms, no-op: $(python3 -c "print(round($hic * 1000))") ms, ratio $oran (target <= 1.5)"
+echo "first install: $(python3 -c "print(round($ilk * 1000))") ms, ratio $(python3 -c "print(round($ilk / $hic, 2))") (shown, no target)"
 echo "executable: $boyut bytes, payload: $payload bytes, icons: $simgeler bytes," \
      "overhead without icons: $ek bytes (target <= 204800), with icons: $((ek + simgeler)) bytes"
 basarisiz=0

@@ -5,7 +5,9 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "../metin.h"
 #include "tutamac.h"
@@ -233,7 +235,8 @@ Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
     s.hata = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
         const bool bag = bagMi(v.dwFileAttributes, v.dwReserved0);
         const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
-        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor, bag});
+        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor, bag,
+                           (static_cast<uint64_t>(v.nFileSizeHigh) << 32) | v.nFileSizeLow});
     });
     return s;
 }
@@ -293,6 +296,26 @@ Hata Win32Sistem::ikinciAdVer(std::string_view yol, std::string_view ad) {
         return hata("link", std::string(yol) + " " + std::string(ad));
     }
     return {};
+}
+
+Sonuc<bool> Win32Sistem::icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) {
+    // Opened as itself: a link is not followed, and its own content is no file's.
+    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!dosya) return {false, hata("open", yol)};
+    // Each read asks for one byte more than is left, so that a file of the right
+    // length ends with a short read and no further call.
+    okumaTamponu_.resize(std::min<size_t>(veri.size() + 1, 1 << 20));
+    for (size_t konum = 0;;) {
+        DWORD okunan = 0;
+        const auto istenen = static_cast<DWORD>(std::min(okumaTamponu_.size(), veri.size() - konum + 1));
+        if (!ReadFile(dosya.get(), okumaTamponu_.data(), istenen, &okunan, nullptr)) return {false, hata("read", yol)};
+        if (okunan > veri.size() - konum || std::memcmp(okumaTamponu_.data(), veri.data() + konum, okunan) != 0) {
+            return {false, {}};
+        }
+        konum += okunan;
+        if (okunan < istenen) return {konum == veri.size(), {}};
+    }
 }
 
 Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {

@@ -16,6 +16,7 @@ public:
     Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
     Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
     Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
+    Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) override;
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;
@@ -29,6 +30,9 @@ public:
     std::vector<std::string> surecAdlari() override;
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+
+private:
+    std::vector<std::byte> okumaTamponu_;  // reused by every comparison
 };
 
 }  // namespace vornik

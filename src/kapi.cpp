@@ -12,11 +12,11 @@ bool Kurulum::alphacamAcik() {
 
 bool Kurulum::alphacamKapisi() {
     while (alphacamAcik()) {
-        if (mesaj("Alphacam AÇIK. Kurulum için Alphacam'i kapatıp Yeniden Dene'ye basın.", stilYenidenDene) ==
-            cevapYenidenDene) {
+        if (mesaj(bicimle("Alphacam AÇIK. %s için Alphacam'i kapatıp Yeniden Dene'ye basın.", {islemAdi()}),
+                  stilYenidenDene) == cevapYenidenDene) {
             continue;
         }
-        mesaj("Kurulum iptal edildi.", stilUyari);
+        mesaj(bicimle("%s iptal edildi.", {islemAdi()}), stilUyari);
         return false;
     }
     return true;

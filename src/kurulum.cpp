@@ -28,20 +28,33 @@ std::string hataMesaji(const std::vector<std::string>& hatalar) {
 }  // namespace
 
 void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
+    // Besides its own, the silent switches that deployment tools pass to other
+    // installers (NSIS, Inno Setup, MSI).
+    constexpr std::string_view sessizAnahtarlar[] = {"/sessiz", "/S", "/silent", "/verysilent", "/quiet"};
     for (const std::string& a : argumanlar) {
         if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
-        if (harfDuyarsizEsitMi(a, "/sessiz")) sessiz = true;
+        if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
+        for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || harfDuyarsizEsitMi(a, s);
     }
 }
 
 int Kurulum::kur(std::span<const std::string> argumanlar) {
     anahtarlariTara(argumanlar);
-    logYaz("başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v", ayar_.dagitim, ayar_.eski, ayar_.surum,
-           yukseltilmis);
+    // Without a desktop nobody could answer a box: the run goes on as a silent one.
+    const bool masaustuYok = !sessiz && !os_.etkilesimliMasaustuVarMi();
+    if (masaustuYok) sessiz = true;
+    logYaz(kaldir ? "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v kaldir=true"
+                  : "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v",
+           ayar_.dagitim, ayar_.eski, ayar_.surum, yukseltilmis);
+    if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
     if (hedefler.empty()) {
+        if (kaldir) {
+            mesaj("Alphacam kurulumu bulunamadı; kaldırılacak bir şey yok.", stilBilgi);
+            return 0;
+        }
         mesaj(bulunamadiMesaji, stilHata);
         return 1;
     }
@@ -51,7 +64,10 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     }
 
     if (!alphacamKapisi()) return 1;
+    return kaldir ? kaldirmayiYap(hedefler) : kurulumuYap(hedefler);
+}
 
+int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
     std::vector<std::string> hatalar;
     int basarili = 0;
     for (const std::string& hedef : hedefler) {

@@ -36,6 +36,7 @@ public:
     void anahtarlariTara(std::span<const std::string> argumanlar);
     bool sessiz = false;
     bool yukseltilmis = false;
+    bool kaldir = false;  // remove the add-in instead of installing it
 
     // Feedback.
     template <class... D>
@@ -62,6 +63,15 @@ public:
     bool alphacamKapisi();
     bool alphacamAcik();
 
+    // Removing the add-in from a distribution folder. A folder that holds files
+    // of others stays; nothing is followed through a link.
+    struct KaldirmaSonucu {
+        bool kuruluydu = false;  // there was a distribution folder
+        bool klasorKaldi = false;
+        Hata hata;
+    };
+    KaldirmaSonucu dagitimiKaldir(std::string_view dagitimKlasoru);
+
     // Earlier installations.
     void eskiKlasorleriSil(std::string_view hedef);
     void artiklariSil(std::string_view klasor);
@@ -76,6 +86,11 @@ public:
     Hata klasorleriOlustur(std::string_view yol);
 
 private:
+    int kurulumuYap(const std::vector<std::string>& hedefler);
+    int kaldirmayiYap(const std::vector<std::string>& hedefler);
+    // "Kurulum" or "Kaldırma": what the run does, in its messages.
+    std::string_view islemAdi() const { return kaldir ? "Kaldırma" : "Kurulum"; }
+
     struct Yerlestirme;
     Hata yerlerineKoy(std::vector<Yerlestirme>& dosyalar);
     // A folder below a distribution folder: made if missing, refused if a link,
@@ -96,5 +111,9 @@ private:
 
 // Names of the files staged during an installation: never an add-in extension.
 bool geciciDosyaMi(std::string_view ad);
+// A name with one of the extensions of the add-in's files (.arb, .bmp, ...).
+bool eklentiDosyasiMi(std::string_view ad);
+// The error for a link met where a folder or file of the add-in belongs.
+Hata bagHatasi(std::string_view islem, std::string_view yol);
 
 }  // namespace vornik

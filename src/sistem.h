@@ -89,6 +89,8 @@ public:
     // Removes a path with everything below it. Links are removed, never followed;
     // read-only files go too; a missing path is no error.
     virtual Hata agacSil(std::string_view yol) = 0;
+    // Removes an empty directory (not a link).
+    virtual Hata klasorSil(std::string_view yol) = 0;
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
     virtual std::optional<std::string> geciciKlasor() = 0;
@@ -99,6 +101,9 @@ public:
 
     // Executable names of the running processes, as far as the list could be read.
     virtual std::vector<std::string> surecAdlari() = 0;
+    // Whether the process's window station is visible, so that a box can be seen
+    // and answered (not so for services, or agents running as SYSTEM).
+    virtual bool etkilesimliMasaustuVarMi() = 0;
     // The pressed button, or 0 when no box could be shown.
     virtual int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) = 0;
     // Starts program through the "runas" verb and waits for it without limit.

@@ -22,6 +22,14 @@ bool yalnizBoslukMu(std::string_view m) {
 
 }  // namespace
 
+bool eklentiDosyasiMi(std::string_view ad) {
+    const std::string uz = kucukHarfle(uzanti(ad));
+    for (std::string_view e : eklentiUzantilari) {
+        if (uz == e) return true;
+    }
+    return false;
+}
+
 void Kurulum::eskiKlasorleriSil(std::string_view hedef) {
     const Sonuc<std::vector<Girdi>> girdiler = listele(hedef);
     if (girdiler.hata) return;
@@ -55,11 +63,7 @@ void Kurulum::artiklariSil(std::string_view klasor) {
     const Sonuc<std::vector<Girdi>> girdiler = listele(klasor);
     if (girdiler.hata) return;
     for (const Girdi& g : girdiler.deger) {
-        if (g.klasor) continue;
-        const std::string uz = kucukHarfle(uzanti(g.ad));
-        bool eklentiDosyasi = false;
-        for (std::string_view e : eklentiUzantilari) eklentiDosyasi = eklentiDosyasi || uz == e;
-        if (!eklentiDosyasi || payload_.varMi("payload/" + g.ad)) continue;
+        if (g.klasor || !eklentiDosyasiMi(g.ad) || payload_.varMi("payload/" + g.ad)) continue;
         if (!os_.dosyaSil(yolBirlestir(klasor, g.ad))) logYaz("eski dosya silindi: %s", g.ad);
     }
 }

@@ -16,12 +16,12 @@ namespace {
 constexpr std::string_view geciciOnEki = ".~vornik-";
 constexpr std::string_view geciciSonEki = ".tmp";
 
+}  // namespace
+
 Hata bagHatasi(std::string_view islem, std::string_view yol) {
     return Hata::yeni(std::string(islem) + " " + std::string(yol) +
                       ": is a link (symbolic link or junction), not followed");
 }
-
-}  // namespace
 
 bool geciciDosyaMi(std::string_view ad) {
     return ad.starts_with(geciciOnEki) && ad.ends_with(geciciSonEki);

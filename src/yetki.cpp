@@ -42,15 +42,18 @@ int Kurulum::yoneticiOlarakBaslat() {
         mesaj("Kurulum kendini yönetici olarak başlatamadı: " + program.hata.metin, stilHata);
         return 1;
     }
-    const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, "/yukselt");
+    const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, kaldir ? "/yukselt /kaldir" : "/yukselt");
     switch (s.durum) {
         case YukseltmeSonucu::Durum::baslamadi:
-            mesaj(
-                "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                "için kurulum yapılamadı.\n"
-                "\n"
-                "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
-                stilHata);
+            mesaj(kaldir ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                           "için kaldırma yapılamadı.\n"
+                           "\n"
+                           "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
+                         : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                           "için kurulum yapılamadı.\n"
+                           "\n"
+                           "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
+                  stilHata);
             return 1;
         case YukseltmeSonucu::Durum::tutamacYok:
             return 0;

@@ -8,16 +8,27 @@ const char* const basariMesaji = "Vornik Rudir kuruldu.\n\nŞimdi Alphacam'i aç
 TEST(AnahtarTarama, HarfDuyarsizVeYalnizcaTamEslesme) {
     struct Durum {
         std::vector<std::string> argumanlar;
-        bool sessiz, yukseltilmis;
+        bool sessiz, yukseltilmis, kaldir;
     } durumlar[] = {
-        {{}, false, false},
-        {{"/SESSIZ"}, true, false},
-        {{"/Sessiz"}, true, false},
-        {{"-sessiz"}, false, false},
-        {{"sessiz"}, false, false},
-        {{"/sessiz "}, false, false},
-        {{"/YUKSELT", "baska", "/sessiz", "/sessiz"}, true, true},
-        {{"/yukselt"}, false, true},
+        {{}, false, false, false},
+        {{"/SESSIZ"}, true, false, false},
+        {{"/Sessiz"}, true, false, false},
+        {{"-sessiz"}, false, false, false},
+        {{"sessiz"}, false, false, false},
+        {{"/sessiz "}, false, false, false},
+        {{"/YUKSELT", "baska", "/sessiz", "/sessiz"}, true, true, false},
+        {{"/yukselt"}, false, true, false},
+        // The silent switches of other installers, as deployment tools pass them.
+        {{"/S"}, true, false, false},
+        {{"/s"}, true, false, false},
+        {{"/SILENT"}, true, false, false},
+        {{"/VerySilent"}, true, false, false},
+        {{"/quiet"}, true, false, false},
+        {{"-S"}, false, false, false},
+        {{"/q"}, false, false, false},
+        {{"/KALDIR"}, false, false, true},
+        {{"/yukselt", "/kaldir"}, false, true, true},
+        {{"kaldir"}, false, false, false},
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;
@@ -26,6 +37,7 @@ TEST(AnahtarTarama, HarfDuyarsizVeYalnizcaTamEslesme) {
         k.anahtarlariTara(d.argumanlar);
         EXPECT_EQ(k.sessiz, d.sessiz) << testing::PrintToString(d.argumanlar);
         EXPECT_EQ(k.yukseltilmis, d.yukseltilmis) << testing::PrintToString(d.argumanlar);
+        EXPECT_EQ(k.kaldir, d.kaldir) << testing::PrintToString(d.argumanlar);
     }
 }
 

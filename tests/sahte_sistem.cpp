@@ -302,6 +302,21 @@ Hata SahteSistem::agacSil(std::string_view yol) {
     return {};
 }
 
+Hata SahteSistem::klasorSil(std::string_view yol) {
+    if (Hata h = arizaVarMi("rmdir", yol)) return h;
+    const Dugum* d = bul(yol, false);
+    if (!d) return hata("remove", yol, bulunamadi);
+    if (!d->klasor || d->bag) return hata("remove", yol, "The directory name is invalid.");
+    const std::string k = katla(d->yol);
+    for (const auto& [ak, alt] : dugumler_) {
+        if (ak.starts_with(k + "\\")) return hata("remove", yol, "The directory is not empty.");
+    }
+    if (yazilamazMi(yol)) return hata("remove", yol, erisimYok);
+    dugumler_.erase(k);
+    degisiklikler.push_back("rmdir " + std::string(yol));
+    return {};
+}
+
 Sonuc<std::string> SahteSistem::mutlakYol(std::string_view yol) {
     if (Hata h = arizaVarMi("abs", yol)) return {{}, h};
     if (birimUzunlugu(yol) > 0 && yol.size() > 2 && (yol[2] == '\\' || birimUzunlugu(yol) > 2)) {

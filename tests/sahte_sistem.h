@@ -38,6 +38,7 @@ public:
     // Answers of successive message boxes; 1 (OK) once they run out.
     std::deque<int> cevaplar;
     YukseltmeSonucu yukseltme{YukseltmeSonucu::Durum::bitti, 0};
+    bool masaustu = true;  // the window station is visible
     // Makes an operation fail: given the operation's name and path, returns the
     // error text, or an empty text to let it go on.
     std::function<std::string(std::string_view islem, std::string_view yol)> ariza;
@@ -73,6 +74,7 @@ public:
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;
     Hata agacSil(std::string_view yol) override;
+    Hata klasorSil(std::string_view yol) override;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override { return gecici; }
     Sonuc<std::string> programYolu() override { return program; }
@@ -80,6 +82,7 @@ public:
     YerelSaat yerelSaat() override { return saat; }
     int64_t simdiNs() override { return ++saatNs_; }
     std::vector<std::string> surecAdlari() override;
+    bool etkilesimliMasaustuVarMi() override { return masaustu; }
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 

@@ -400,6 +400,11 @@ Hata Win32Sistem::agacSil(std::string_view yol) {
     return ilk;
 }
 
+Hata Win32Sistem::klasorSil(std::string_view yol) {
+    if (!RemoveDirectoryW(uzunYol(yol).c_str())) return hata("remove", yol);
+    return {};
+}
+
 Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {
     const std::wstring g = genis(yol);
     const DWORD gerek = GetFullPathNameW(g.c_str(), 0, nullptr, nullptr);
@@ -461,6 +466,21 @@ std::vector<std::string> Win32Sistem::surecAdlari() {
         adlar.push_back(dar(g.szExeFile, wcsnlen(g.szExeFile, std::size(g.szExeFile))));
     }
     return adlar;
+}
+
+bool Win32Sistem::etkilesimliMasaustuVarMi() {
+    using GetProcessWindowStationTuru = HWINSTA(WINAPI*)();
+    using GetUserObjectInformationWTuru = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
+    const auto istasyon = reinterpret_cast<GetProcessWindowStationTuru>(
+        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "GetProcessWindowStation")));
+    const auto bilgi = reinterpret_cast<GetUserObjectInformationWTuru>(
+        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "GetUserObjectInformationW")));
+    if (!istasyon || !bilgi) return true;  // cannot tell: as before, a box may be shown
+    const HWINSTA ws = istasyon();
+    USEROBJECTFLAGS bayraklar{};
+    DWORD gereken = 0;
+    if (!ws || !bilgi(ws, UOI_FLAGS, &bayraklar, sizeof bayraklar, &gereken)) return true;
+    return (bayraklar.dwFlags & WSF_VISIBLE) != 0;
 }
 
 int Win32Sistem::mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) {

@@ -21,6 +21,7 @@ public:
     Hata bosDosyaOlustur(std::string_view yol) override;
     Hata dosyaSil(std::string_view yol) override;
     Hata agacSil(std::string_view yol) override;
+    Hata klasorSil(std::string_view yol) override;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override;
     Sonuc<std::string> programYolu() override;
@@ -28,6 +29,7 @@ public:
     YerelSaat yerelSaat() override;
     int64_t simdiNs() override;
     std::vector<std::string> surecAdlari() override;
+    bool etkilesimliMasaustuVarMi() override;
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 

@@ -10,12 +10,52 @@
  *       Copied under other names, it stands in for Alphacam.
  *   yardimci mesaj KOD
  *       prints the system's text for an error code, as the installer asks for it.
+ *   yardimci istasyon PROGRAM [ARGUMAN...]
+ *       runs PROGRAM on the desktop of a new window station that is not
+ *       visible, as a service's or SYSTEM's would be, and exits with its code.
  *   yardimci hicbirsey
  *       does nothing: the baseline for timing.
  */
 #include <windows.h>
 #include <stdio.h>
 #include <wchar.h>
+
+static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
+    /* Rebuild the command line of the program, quoting every argument. */
+    static wchar_t satir[32768];
+    satir[0] = 0;
+    for (int k = ilk; k < argc; ++k) {
+        wcscat(satir, L"\"");
+        wcscat(satir, argv[k]);
+        wcscat(satir, k + 1 < argc ? L"\" " : L"\"");
+    }
+    STARTUPINFOW si = {sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    si.lpDesktop = masaustu;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(argv[ilk], satir, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 101;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD kod = 102;
+    GetExitCodeProcess(pi.hProcess, &kod);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return (int)kod;
+}
+
+static int istasyon(int argc, wchar_t **argv) {
+    if (argc < 3) return 100;
+    HWINSTA ws = CreateWindowStationW(L"vornik-gorunmez", 0, WINSTA_ALL_ACCESS, NULL);
+    if (!ws) return 104;
+    HWINSTA onceki = GetProcessWindowStation();
+    if (!SetProcessWindowStation(ws)) return 105;
+    HDESK masa = CreateDesktopW(L"Default", NULL, NULL, 0, GENERIC_ALL, NULL);
+    SetProcessWindowStation(onceki);
+    if (!masa) return 106;
+    return calistir(2, argc, argv, L"vornik-gorunmez\\Default");
+}
 
 static int ortam(int argc, wchar_t **argv) {
     int i = 2;
@@ -26,27 +66,7 @@ static int ortam(int argc, wchar_t **argv) {
         SetEnvironmentVariableW(argv[i], esit[1] ? esit + 1 : NULL);
     }
     if (++i >= argc) return 100;
-    /* Rebuild the command line of the program, quoting every argument. */
-    static wchar_t satir[32768];
-    satir[0] = 0;
-    for (int k = i; k < argc; ++k) {
-        wcscat(satir, L"\"");
-        wcscat(satir, argv[k]);
-        wcscat(satir, k + 1 < argc ? L"\" " : L"\"");
-    }
-    STARTUPINFOW si = {sizeof si};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessW(argv[i], satir, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 101;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD kod = 102;
-    GetExitCodeProcess(pi.hProcess, &kod);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return (int)kod;
+    return calistir(i, argc, argv, NULL);
 }
 
 static int bekle(int argc, wchar_t **argv) {
@@ -82,6 +102,7 @@ int wmain(int argc, wchar_t **argv) {
     if (!wcscmp(argv[1], L"ortam")) return ortam(argc, argv);
     if (!wcscmp(argv[1], L"bekle")) return bekle(argc, argv);
     if (!wcscmp(argv[1], L"mesaj")) return mesaj(argc, argv);
+    if (!wcscmp(argv[1], L"istasyon")) return istasyon(argc, argv);
     if (!wcscmp(argv[1], L"hicbirsey")) return 0;
     return 100;
 }

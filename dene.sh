@@ -3,8 +3,13 @@
 # simulated Alphacam installation; prints the log and the files installed.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Wine needs a UTF-8 locale for non-ASCII file names ("Vornik Rudir.arb" is fine, its payload's may not be).
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 tools/gereksinimler.sh
-cmake --preset windows >/dev/null
+cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON >/dev/null
 cmake --build --preset windows
 kurulum="$PWD/build/windows/ornek/VornikRudir-Kurulum.exe"
 
@@ -21,7 +26,8 @@ echo artik > "$startup/Vornik Rudir/Kaldirilan.txt"
 wine reg add 'HKLM\SOFTWARE\Hexagon\ALPHACAM\ALPHACAM\LICOMDIR' /ve /d 'C:\ALPHACAM' /f >/dev/null 2>&1 </dev/null
 
 echo
-echo "== wine VornikRudir-Kurulum.exe /sessiz"
+echo "Built with the sample payload: $kurulum"
+echo "== wine $kurulum /sessiz"
 set +e
 wine "$kurulum" /sessiz >"$WINEPREFIX/cikti.txt" 2>/dev/null </dev/null
 kod=$?

@@ -6,6 +6,6 @@ tools/gereksinimler.sh
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
-cmake --preset windows
+cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON  # the sample payload is embedded by the tests
 cmake --build --preset windows
 ctest --preset windows

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/gereksinimler.sh
-cmake --preset windows >/dev/null
+cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON >/dev/null
 cmake --build --preset windows >/dev/null
 derleme="$PWD/build/windows"
 kurulum="$derleme/ornek/VornikRudir-Kurulum.exe"

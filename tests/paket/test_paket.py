@@ -7,6 +7,8 @@ import xml.etree.ElementTree as ET
 import pefile
 import pytest
 
+from zaman_damgasi import ZamanDamgasi
+
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
 
@@ -114,7 +116,7 @@ def test_pe_basligi_ve_iceri_alinanlar(pe):
 def derle(kaynak, klasor, *ayarlar, ortam=None):
     komut = ["cmake", "-S", str(kaynak), "-B", str(klasor), "-G", "Ninja",
              "-DCMAKE_TOOLCHAIN_FILE=%s" % (kaynak / "cmake" / "mingw-w64.cmake"), "-DCMAKE_BUILD_TYPE=MinSizeRel",
-             "-DBUILD_TESTING=OFF", *ayarlar]
+             "-DBUILD_TESTING=OFF", "-DKURULUM_PROJESIZ_PAYLOAD=ON", *ayarlar]
     for k in (komut, ["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"]):
         r = subprocess.run(k, capture_output=True, text=True, env=dict(os.environ, **(ortam or {})))
         assert r.returncode == 0, r.stdout + r.stderr
@@ -146,8 +148,8 @@ def test_payload_degisince_yeni_baytlar_gomulur(kaynak, tmp_path):
     assert b"yeni-icerik-2222" not in exe.read_bytes()
 
 
-def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
-    """A signed build with other settings, which the version resource follows."""
+def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path):
+    """A signed, time-stamped build with other settings, which the version resource follows."""
     parola = "gizli-Parola-7431"
     sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
@@ -156,11 +158,13 @@ def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
     klasor = tmp_path / "imzali"
     telif = 'Telif © 2027 "Orvant" A\\Ş'
     # Certificate and key through the environment here; cache variables serve as well.
-    cikti = "".join(derle(kaynak, klasor, "-DKURULUM_SURUM=2.10.3",
-                          "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
-                          "-DKURULUM_DAGITIM= Vornik  Rudir ",
-                          ortam={"KURULUM_IMZA_PAROLA": parola, "KURULUM_IMZA_SERTIFIKA": str(sertifika),
-                                 "KURULUM_IMZA_ANAHTAR": str(anahtar)}))
+    with ZamanDamgasi(tmp_path / "tsa") as tsa:
+        cikti = "".join(derle(kaynak, klasor, "-DKURULUM_SURUM=2.10.3",
+                              "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
+                              "-DKURULUM_DAGITIM= Vornik  Rudir",
+                              ortam={"KURULUM_IMZA_PAROLA": parola, "KURULUM_IMZA_SERTIFIKA": str(sertifika),
+                                     "KURULUM_IMZA_ANAHTAR": str(anahtar), "KURULUM_IMZA_ZAMAN_DAMGASI": tsa.url}))
+        assert tsa.istekler == 1
     exe = klasor / "VornikRudir-Kurulum.exe"
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]
@@ -171,11 +175,40 @@ def test_imzalama_ve_parolanin_gizliligi(kaynak, tmp_path):
         b"FileDescription": "Vornik  Rudir Alphacam eklenti kurulumu", b"FileVersion": "2.10.3.0",
         b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
     pe.close()
-    r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-in", exe], capture_output=True, text=True)
+    r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", exe],
+                       capture_output=True, text=True)
     assert r.returncode == 0, r.stdout + r.stderr
-    assert "Signature verification: ok" in r.stdout
+    assert "Signature verification: ok" in r.stdout.splitlines()
+    assert "Timestamp Server Signature verification: ok" in r.stdout.splitlines()
+    assert "Issuer: /CN=Deneme Zaman Damgasi CA" in r.stdout
     assert parola not in cikti
     for kok, _, dosyalar in os.walk(klasor):
         for ad in dosyalar:
             with open(os.path.join(kok, ad), "rb") as f:
                 assert parola.encode() not in f.read(), os.path.join(kok, ad)
+
+
+@pytest.mark.parametrize("neden,parola,zaman", [
+    ("the key could not be read (wrong or missing password in KURULUM_IMZA_PAROLA)", "yanlis", False),
+    ("the key could not be read (wrong or missing password in KURULUM_IMZA_PAROLA)", "", False),
+    ("no time stamp from http://127.0.0.1:9/", "dogru", True),
+])
+def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path, neden, parola, zaman):
+    sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
+                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:dogru"],
+                   check=True, capture_output=True)
+    klasor = tmp_path / "derleme"
+    ortam = dict(os.environ, KURULUM_IMZA_PAROLA=parola)
+    ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar]
+    if zaman:
+        ayarlar.append("-DKURULUM_IMZA_ZAMAN_DAMGASI=http://127.0.0.1:9/")  # nothing listens there
+    next(derle(kaynak, klasor, *ayarlar))  # configures only
+    exe = klasor / "VornikRudir-Kurulum.exe"
+    for _ in range(2):  # and the next build does not take the failed one as done
+        r = subprocess.run(["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"], capture_output=True,
+                           text=True, env=ortam)
+        assert r.returncode != 0
+        assert "imzala.sh: signing failed: %s; %s removed" % (neden, exe) in r.stdout + r.stderr
+        assert "error:" not in r.stdout + r.stderr  # none of OpenSSL's error queue
+        assert not exe.exists()

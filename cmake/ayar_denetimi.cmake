@@ -1,0 +1,76 @@
+# Checks of the distribution settings, so that a build cannot ship a value that
+# fails on every machine. Included by the build, or run alone for the tests:
+#   cmake -DKURULUM_DAGITIM=... -DKURULUM_URUN=... -DKURULUM_SURUM=... -DKURULUM_YAYIN=... -P ayar_denetimi.cmake
+# Each failure is one line naming the variable, the value and the rule.
+
+function(ayar_hatasi degisken kural)
+  # The leading blank keeps CMake from folding the line.
+  message(FATAL_ERROR " ${degisken} \"${${degisken}}\": ${kural}")
+endfunction()
+
+function(ayarlari_denetle)
+# A name Windows can hold as one path element: no reserved or control character.
+string(ASCII 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 kontrol)
+set(yasak_karakterler "[<>:\"/\\\\|?*${kontrol}]")
+set(karakter_kurali "none of < > : \" / \\ | ? * or control characters")
+
+string(STRIP "${KURULUM_DAGITIM}" kirpilmis)
+if(kirpilmis STREQUAL "")
+  ayar_hatasi(KURULUM_DAGITIM "a folder name must not be empty or blank")
+elseif(KURULUM_DAGITIM MATCHES "${yasak_karakterler}")
+  ayar_hatasi(KURULUM_DAGITIM "a folder name may hold ${karakter_kurali}")
+elseif(KURULUM_DAGITIM MATCHES "[ .]$")
+  ayar_hatasi(KURULUM_DAGITIM "a folder name must not end in a blank or a dot (Windows drops them)")
+else()
+  string(TOUPPER "${KURULUM_DAGITIM}" buyuk)
+  if(buyuk MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$")
+    ayar_hatasi(KURULUM_DAGITIM "a folder name must not be a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9)")
+  endif()
+endif()
+
+string(REPLACE " " "_" log_adi "${KURULUM_URUN}")
+if(log_adi MATCHES "${yasak_karakterler}")
+  ayar_hatasi(KURULUM_URUN "empty, or a name for the log file (blanks become _) with ${karakter_kurali}")
+endif()
+
+if(NOT KURULUM_SURUM MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  ayar_hatasi(KURULUM_SURUM "must be major.minor.patch, each 0 to 65535")
+endif()
+foreach(parca "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
+  string(LENGTH "${parca}" uzunluk)
+  if(uzunluk GREATER 5 OR parca GREATER 65535)
+    ayar_hatasi(KURULUM_SURUM "must be major.minor.patch, each 0 to 65535")
+  endif()
+endforeach()
+
+set(yayin_kurali "must be a real date and time as YYYY-MM-DD HH:MM")
+if(NOT KURULUM_YAYIN MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]) ([0-9][0-9]):([0-9][0-9])$")
+  ayar_hatasi(KURULUM_YAYIN "${yayin_kurali}")
+endif()
+set(yil "${CMAKE_MATCH_1}")
+math(EXPR ay "1${CMAKE_MATCH_2} - 100")  # without the leading zero, which math reads as octal
+math(EXPR gun "1${CMAKE_MATCH_3} - 100")
+math(EXPR saat "1${CMAKE_MATCH_4} - 100")
+math(EXPR dakika "1${CMAKE_MATCH_5} - 100")
+set(ay_gunleri 31 28 31 30 31 30 31 31 30 31 30 31)
+math(EXPR dort "${yil} % 4")
+math(EXPR yuz "${yil} % 100")
+math(EXPR dortyuz "${yil} % 400")
+set(artik FALSE)
+if((dort EQUAL 0 AND NOT yuz EQUAL 0) OR dortyuz EQUAL 0)
+  set(artik TRUE)
+endif()
+set(son_gun 0)
+if(ay GREATER_EQUAL 1 AND ay LESS_EQUAL 12)
+  math(EXPR sira "${ay} - 1")
+  list(GET ay_gunleri ${sira} son_gun)
+  if(ay EQUAL 2 AND artik)
+    set(son_gun 29)
+  endif()
+endif()
+if(ay LESS 1 OR ay GREATER 12 OR gun LESS 1 OR gun GREATER son_gun OR saat GREATER 23 OR dakika GREATER 59)
+  ayar_hatasi(KURULUM_YAYIN "${yayin_kurali}")
+endif()
+endfunction()
+
+ayarlari_denetle()

@@ -1,0 +1,82 @@
+"""Settings and payload checked when the build is configured: one-line errors."""
+import subprocess
+from pathlib import Path
+
+import pytest
+
+KAYNAK = Path(__file__).resolve().parents[2]
+IYI = {"KURULUM_DAGITIM": "Vornik Rudir", "KURULUM_URUN": "Vornik Rudir", "KURULUM_SURUM": "1.4.0",
+       "KURULUM_YAYIN": "2026-09-29 15:32"}
+
+DURUMLAR = [
+    # variable, value, the rule's words in the error (None: accepted)
+    ("KURULUM_DAGITIM", "  Vornik Rudir", None),
+    ("KURULUM_DAGITIM", "Vornik.Rudir v2", None),
+    ("KURULUM_DAGITIM", "", "must not be empty or blank"),
+    ("KURULUM_DAGITIM", "   ", "must not be empty or blank"),
+    ("KURULUM_DAGITIM", "Vornik Rudir ", "must not end in a blank or a dot"),
+    ("KURULUM_DAGITIM", "Vornik.", "must not end in a blank or a dot"),
+    ("KURULUM_DAGITIM", "Vornik:Rudir?", "none of < > :"),
+    ("KURULUM_DAGITIM", "a/b", "none of < > :"),
+    ("KURULUM_DAGITIM", "a\\b", "none of < > :"),
+    ("KURULUM_DAGITIM", "a\tb", "control characters"),
+    ("KURULUM_DAGITIM", "con", "device name"),
+    ("KURULUM_DAGITIM", "LPT9.txt", "device name"),
+    ("KURULUM_DAGITIM", "COM10", None),
+    ("KURULUM_URUN", "", None),
+    ("KURULUM_URUN", "Vornik  Rudir", None),
+    ("KURULUM_URUN", "Vornik|Rudir", "for the log file"),
+    ("KURULUM_SURUM", "65535.0.65535", None),
+    ("KURULUM_SURUM", "70000.0.1", "each 0 to 65535"),
+    ("KURULUM_SURUM", "1.4", "major.minor.patch"),
+    ("KURULUM_SURUM", "1.4.0-beta", "major.minor.patch"),
+    ("KURULUM_SURUM", "000001.0.0", "each 0 to 65535"),
+    ("KURULUM_YAYIN", "2024-02-29 00:00", None),
+    ("KURULUM_YAYIN", "2000-02-29 23:59", None),
+    ("KURULUM_YAYIN", "dün", "a real date and time"),
+    ("KURULUM_YAYIN", "2023-02-29 10:00", "a real date and time"),
+    ("KURULUM_YAYIN", "2100-02-29 10:00", "a real date and time"),
+    ("KURULUM_YAYIN", "2026-04-31 10:00", "a real date and time"),
+    ("KURULUM_YAYIN", "2026-09-29 24:00", "a real date and time"),
+    ("KURULUM_YAYIN", "2026-09-29 15:60", "a real date and time"),
+    ("KURULUM_YAYIN", "2026-9-29 15:32", "a real date and time"),
+]
+
+
+@pytest.mark.parametrize("degisken,deger,kural", DURUMLAR)
+def test_ayar_kurallari(degisken, deger, kural, tmp_path):
+    # Set in a script, as an initial cache would: -D on the command line drops trailing blanks.
+    betik = tmp_path / "denetle.cmake"
+    betik.write_text("".join("set(%s [=[%s]=])\n" % kv for kv in dict(IYI, **{degisken: deger}).items())
+                     + "include([=[%s]=])\n" % (KAYNAK / "cmake" / "ayar_denetimi.cmake"), encoding="utf-8")
+    r = subprocess.run(["cmake", "-P", str(betik)], capture_output=True, text=True)
+    if kural is None:
+        assert r.returncode == 0, r.stderr
+        return
+    assert r.returncode != 0
+    satir = [s for s in r.stderr.splitlines() if s.startswith("   " + degisken)]
+    assert len(satir) == 1, r.stderr
+    assert satir[0].startswith('   %s "%s": ' % (degisken, deger)) and kural in satir[0], satir[0]
+
+
+def yapilandir(klasor, *ayarlar):
+    return subprocess.run(["cmake", "-S", str(KAYNAK), "-B", str(klasor), "-G", "Ninja",
+                           "-DCMAKE_TOOLCHAIN_FILE=%s" % (KAYNAK / "cmake" / "mingw-w64.cmake"), "-DBUILD_TESTING=OFF",
+                           *ayarlar], capture_output=True, text=True)
+
+
+def test_yapilandirma_ayari_ve_projesiz_payloadi_reddeder(tmp_path):
+    payload = tmp_path / "payload"
+    payload.mkdir()
+    (payload / ".gitkeep").write_text("yer tutucu")
+    (payload / "Vornik Rudir.txt").write_text("metin")
+    r = yapilandir(tmp_path / "d1", "-DKURULUM_PAYLOAD=%s" % payload)
+    assert r.returncode != 0
+    assert 'KURULUM_PAYLOAD "%s": holds no add-in project (*.arb)' % payload in r.stderr
+    assert "tools/payload_hazirla.py" in r.stderr
+    r = yapilandir(tmp_path / "d2", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_SURUM=70000.0.1")
+    assert '   KURULUM_SURUM "70000.0.1": must be major.minor.patch, each 0 to 65535' in r.stderr.splitlines()
+    # On purpose, or with a project: it configures.
+    assert yapilandir(tmp_path / "d3", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_PROJESIZ_PAYLOAD=ON").returncode == 0
+    (payload / "Vornik Rudir.ARB").write_bytes(b"proje")
+    assert yapilandir(tmp_path / "d4", "-DKURULUM_PAYLOAD=%s" % payload).returncode == 0

@@ -25,13 +25,15 @@ std::string_view adi(std::string_view yol) {
 
 }  // namespace
 
-PayloadAgaci::PayloadAgaci(std::vector<PayloadGirdisi> girdiler) : girdiler_(std::move(girdiler)) {
-    std::sort(girdiler_.begin(), girdiler_.end(),
+PayloadAgaci::PayloadAgaci(std::vector<PayloadGirdisi> girdiler) : sahipGirdiler_(std::move(girdiler)) {
+    std::sort(sahipGirdiler_.begin(), sahipGirdiler_.end(),
               [](const PayloadGirdisi& a, const PayloadGirdisi& b) { return gezintiSirasindaMi(a.yol, b.yol); });
-    sirali_.resize(girdiler_.size());
-    for (uint32_t i = 0; i < sirali_.size(); ++i) sirali_[i] = i;
-    std::sort(sirali_.begin(), sirali_.end(),
-              [this](uint32_t a, uint32_t b) { return girdiler_[a].yol < girdiler_[b].yol; });
+    sahipSira_.resize(sahipGirdiler_.size());
+    for (uint32_t i = 0; i < sahipSira_.size(); ++i) sahipSira_[i] = i;
+    std::sort(sahipSira_.begin(), sahipSira_.end(),
+              [this](uint32_t a, uint32_t b) { return sahipGirdiler_[a].yol < sahipGirdiler_[b].yol; });
+    girdiler_ = sahipGirdiler_;
+    sirali_ = sahipSira_;
 }
 
 Hata PayloadAgaci::gez(const Ziyaretci& ziyaretci) const {

@@ -25,6 +25,12 @@ class PayloadAgaci {
 public:
     // The entries may come in any order; the root "payload" must be among them.
     explicit PayloadAgaci(std::vector<PayloadGirdisi> girdiler);
+    // Over constant data already in order: the entries in walk order, and their
+    // indices in byte order of path. Nothing is done per entry.
+    constexpr PayloadAgaci(std::span<const PayloadGirdisi> gezintiSirasi, std::span<const uint32_t> yolSirasi)
+        : girdiler_(gezintiSirasi), sirali_(yolSirasi) {}
+    PayloadAgaci(const PayloadAgaci&) = delete;
+    PayloadAgaci& operator=(const PayloadAgaci&) = delete;
 
     // Visits the root and then every entry below it, in ascending byte order of
     // names, each directory before its contents. A visitor's error stops the walk.
@@ -41,8 +47,10 @@ public:
 private:
     const PayloadGirdisi* bul(std::string_view yol) const;
 
-    std::vector<PayloadGirdisi> girdiler_;  // in walk order
-    std::vector<uint32_t> sirali_;          // indices, in byte order of path
+    std::vector<PayloadGirdisi> sahipGirdiler_;  // when built from a list: the storage of the views below
+    std::vector<uint32_t> sahipSira_;
+    std::span<const PayloadGirdisi> girdiler_;  // in walk order
+    std::span<const uint32_t> sirali_;          // indices, in byte order of path
 };
 
 }  // namespace vornik

@@ -1,5 +1,6 @@
 """What the shipped executable carries besides code, read back with pefile."""
 import os
+import re
 import struct
 import subprocess
 import xml.etree.ElementTree as ET
@@ -212,3 +213,17 @@ def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path,
         assert "imzala.sh: signing failed: %s; %s removed" % (neden, exe) in r.stdout + r.stderr
         assert "error:" not in r.stdout + r.stderr  # none of OpenSSL's error queue
         assert not exe.exists()
+
+
+def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):
+    exe = (derleme / "ikiz" / "VornikRudir-Kurulum.exe").read_bytes()
+    assert exe.count("ikiz-icerik-7f3a9c: aynı baytlar, üç ad".encode()) == 1
+    assert exe.count(b"baska-icerik-51e2") == 1 and exe.count(b"baska-icerik-51e3") == 1
+    # The index, as generated: every entry in walk order (each folder right before its contents).
+    dizin = (derleme / "uretilen" / "ikiz-kurulum" / "payload_dizin.cpp").read_text()
+    yollar = re.findall(r'^    \{"([^"]*)", (?:true|false)', dizin, re.M)
+    assert yollar == ["payload", "payload/Vornik Rudir.arb", "payload/alt", "payload/alt/derin",
+                      "payload/alt/derin/ucuncu.txt", "payload/alt/kopya.bmp", "payload/alt-b.eng",
+                      "payload/alt.txt"]
+    semboller = re.findall(r'^    \{"[^"]*", false, (\w+), \d+\}', dizin, re.M)
+    assert len(semboller) == 5 and len(set(semboller)) == 3

@@ -149,3 +149,14 @@ def test_log_baska_bir_dosyaya_yonlendirilemez(wine):
     assert r.kod == 0, r
     assert hedef.read_text() == "dokunulmamali\n"
     assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in r.cikti
+
+
+def test_ayni_baytli_dosyalar_her_biri_kendi_adiyla_kurulur(wine):
+    startup = hexagon(wine)
+    r = wine.kur("/sessiz", program=wine.derleme / "ikiz" / "VornikRudir-Kurulum.exe")
+    assert r.kod == 0, r
+    d = startup / "Vornik Rudir"
+    kaynak = wine.derleme / "ikiz-payload"
+    kurulan = {str(p.relative_to(d)): p.read_bytes() for p in d.rglob("*") if p.is_file()}
+    assert kurulan == {str(p.relative_to(kaynak)): p.read_bytes() for p in kaynak.rglob("*") if p.is_file()}
+    assert len(kurulan) == 5

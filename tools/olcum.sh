@@ -5,7 +5,9 @@
 #   - the executable's size minus the payload's bytes (target: at most 200 KB for
 #     code and runtime; the two icon groups, about 200 KB of uncompressed
 #     bitmaps by themselves, are counted and shown apart);
-#   - with --buyuk, also the build of a 256 MB payload in 10,000 files.
+#   - with --buyuk, also a 256 MB payload in 10,000 files: its build time (target: at most
+#     30 s), its silent install against Wine's xcopy /E /I /Q of the same folder (target: at
+#     most as slow), and the size of an executable whose 10,000 files hold 1,000 contents.
 # Exits non-zero when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,25 +58,45 @@ python3 -c "import sys; sys.exit(0 if $oran <= 1.5 else 1)" || { echo "MISSED: i
 [ "$ek" -le 204800 ] || { echo "MISSED: size overhead"; basarisiz=1; }
 
 if [ "${1:-}" = "--buyuk" ]; then
+  # 256 MB in 10,000 files, each file's bytes its own; then 10,000 files drawn
+  # from 1,000 distinct contents, which the executable stores once each.
   buyuk="$(mktemp -d /tmp/vornik-buyuk-XXXXXX)"
-  python3 - "$buyuk/payload" <<'PY'
-import os, sys
-root = sys.argv[1]
-block = os.urandom(1 << 20)
-for i in range(10000):
-    folder = os.path.join(root, "d%03d" % (i // 100))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%05d.bmp" % i), "wb") as f:
-        size = 256 * 1024 * 1024 // 10000
-        f.write((block * 2)[i % 1000:i % 1000 + size])
-PY
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$buyuk"' EXIT
+  derle() {  # payload folder, build folder
+    cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+          -DBUILD_TESTING=OFF -DKURULUM_PAYLOAD="$1" >/dev/null
+    cmake --build "$2" >/dev/null
+  }
+  python3 tools/buyuk_payload.py "$buyuk/payload" 10000 268435456
   baslangic=$(date +%s.%N)
-  cmake -S . -B "$buyuk/derleme" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DBUILD_TESTING=OFF -DKURULUM_PAYLOAD="$buyuk/payload" >/dev/null
-  cmake --build "$buyuk/derleme" >/dev/null
+  derle "$buyuk/payload" "$buyuk/derleme"
   bitis=$(date +%s.%N)
-  echo "256 MB / 10,000-file payload: built in $(python3 -c "print(round($bitis - $baslangic, 1))") s," \
+  sure=$(python3 -c "print(round($bitis - $baslangic, 1))")
+  echo "256 MB / 10,000-file payload: built in $sure s (target <= 30)," \
        "executable $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.exe") bytes"
-  rm -rf "$buyuk"
+  python3 -c "import sys; sys.exit(0 if $sure <= 30 else 1)" || { echo "MISSED: large build time"; basarisiz=1; }
+
+  # The silent install against Wine's own xcopy of the same folder, both into an
+  # empty folder on drive C: and started the same way.
+  cp -r "$buyuk/payload" "$WINEPREFIX/drive_c/buyuk-kaynak"
+  cp "$buyuk/derleme/VornikRudir-Kurulum.exe" "$WINEPREFIX/drive_c/buyuk-kurulum.exe"
+  hedef="$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir"
+  hyperfine --warmup 1 --runs 5 --export-json "$sonuc" -N \
+    --command-name "silent install" --prepare "rm -rf '$hedef'" "wine C:\\buyuk-kurulum.exe /sessiz" \
+    --command-name "xcopy" --prepare "rm -rf '$WINEPREFIX/drive_c/buyuk-kopya'" \
+    "wine xcopy /E /I /Q C:\\buyuk-kaynak C:\\buyuk-kopya"
+  read -r kur kopya < <(python3 -c '
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print(r["silent install"], r["xcopy"])' "$sonuc")
+  echo "256 MB / 10,000 files: silent install $(python3 -c "print(round($kur, 2))") s," \
+       "xcopy /E /I /Q $(python3 -c "print(round($kopya, 2))") s (target: install <= xcopy)"
+  python3 -c "import sys; sys.exit(0 if $kur <= $kopya else 1)" || { echo "MISSED: large install time"; basarisiz=1; }
+
+  python3 tools/buyuk_payload.py "$buyuk/payload-1000" 10000 268435456 1000
+  derle "$buyuk/payload-1000" "$buyuk/derleme-1000"
+  echo "10,000 files from 1,000 distinct contents: executable" \
+       "$(stat -c %s "$buyuk/derleme-1000/VornikRudir-Kurulum.exe") bytes" \
+       "(payload $(du -sb "$buyuk/payload-1000" | cut -f1) bytes on disk)"
 fi
 exit $basarisiz

@@ -21,4 +21,21 @@ struct Sonuc {
     Hata hata;
 };
 
+// A callable handed down for the length of a call and not kept: a pointer to it
+// and to a function that calls it (lighter than std::function, which owns a copy).
+template <class Imza>
+class IslevBagi;
+template <class S, class... A>
+class IslevBagi<S(A...)> {
+public:
+    template <class F>
+    IslevBagi(const F& f)  // NOLINT: converts from any callable, as std::function does
+        : nesne_(&f), cagir_([](const void* n, A... a) -> S { return (*static_cast<const F*>(n))(a...); }) {}
+    S operator()(A... a) const { return cagir_(nesne_, a...); }
+
+private:
+    const void* nesne_;
+    S (*cagir_)(const void*, A...);
+};
+
 }  // namespace vornik

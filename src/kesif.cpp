@@ -39,7 +39,7 @@ bool Kurulum::klasorVarMi(std::string_view yol) {
     return !durum.hata && durum.deger;
 }
 
-std::string Kurulum::licomStartup(const std::function<bool(const std::string&)>& varMi) {
+std::string Kurulum::licomStartup(IslevBagi<bool(const std::string&)> varMi) {
     for (const KayitAdayi& aday : kayitAdaylari) {
         const std::optional<KayitDegeri> deger = os_.kayitVarsayilanDegeri(aday.kok, aday.anahtar);
         if (!deger || (deger->tur != REG_SZ_TURU && deger->tur != REG_EXPAND_SZ_TURU)) continue;

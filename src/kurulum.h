@@ -1,7 +1,6 @@
 // The install sequence and its stages, on top of the OS boundary.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,7 +49,7 @@ public:
 
     // Discovery.
     std::vector<std::string> alphacamStartupKlasorleri();
-    std::string licomStartup(const std::function<bool(const std::string&)>& varMi);
+    std::string licomStartup(IslevBagi<bool(const std::string&)> varMi);
     bool klasorVarMi(std::string_view yol);
 
     // Write access and self-elevation. The stage answers the exit code when the

@@ -246,9 +246,17 @@ void Deger::yaz(std::string& c, char fiil) const {
         case Tur::hata:
             c += fiil == 'q' ? tirnakla(metin_) : std::string(metin_);
             return;
-        case Tur::sayi:
-            c += std::to_string(sayi_);
+        case Tur::sayi: {
+            // Digits from the last, without the library's to_string.
+            char rakamlar[24];
+            char* son = std::end(rakamlar);
+            char* p = son;
+            unsigned long long n = sayi_ < 0 ? 0ULL - static_cast<unsigned long long>(sayi_) : sayi_;
+            do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
+            if (sayi_ < 0) *--p = '-';
+            c.append(p, son);
             return;
+        }
         case Tur::evetHayir:
             c += sayi_ ? "true" : "false";
             return;

@@ -36,7 +36,7 @@ PayloadAgaci::PayloadAgaci(std::vector<PayloadGirdisi> girdiler) : sahipGirdiler
     sirali_ = sahipSira_;
 }
 
-Hata PayloadAgaci::gez(const Ziyaretci& ziyaretci) const {
+Hata PayloadAgaci::gez(Ziyaretci ziyaretci) const {
     for (const PayloadGirdisi& g : girdiler_) {
         if (Hata h = ziyaretci(g.yol, adi(g.yol), g.klasor)) return h;
     }

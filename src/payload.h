@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -34,8 +33,8 @@ public:
 
     // Visits the root and then every entry below it, in ascending byte order of
     // names, each directory before its contents. A visitor's error stops the walk.
-    using Ziyaretci = std::function<Hata(std::string_view yol, std::string_view ad, bool klasor)>;
-    Hata gez(const Ziyaretci& ziyaretci) const;
+    using Ziyaretci = IslevBagi<Hata(std::string_view yol, std::string_view ad, bool klasor)>;
+    Hata gez(Ziyaretci ziyaretci) const;
 
     // The bytes of a file, as they lie in the image: no copy is made.
     Sonuc<std::span<const std::byte>> oku(std::string_view yol) const;

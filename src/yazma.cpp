@@ -4,7 +4,7 @@
 // failure puts back what was switched, so a folder holds one whole release or the
 // other, and nothing is ever written through a name that stood there before.
 #include <algorithm>
-#include <map>
+#include <utility>
 
 #include "kurulum.h"
 #include "yol.h"
@@ -96,25 +96,32 @@ std::string Kurulum::geciciAd(std::string_view klasor, std::string_view tur) {
 Hata Kurulum::payloadiYaz(std::string_view hedef) {
     constexpr std::string_view kok = "payload";
     std::vector<Yerlestirme> dosyalar;
-    // What each folder held before, by folder path, from one listing each.
-    std::map<std::string, std::vector<Girdi>> klasorler;
+    // What each folder held before, by folder path, from one listing each; the
+    // folder asked about is nearly always the last one met.
+    std::vector<std::pair<std::string, std::vector<Girdi>>> klasorler;
+    auto girdileri = [&klasorler](const std::string& klasor) -> std::vector<Girdi>& {
+        for (auto k = klasorler.rbegin(); k != klasorler.rend(); ++k) {
+            if (k->first == klasor) return k->second;
+        }
+        return klasorler.emplace_back(klasor, std::vector<Girdi>{}).second;
+    };
     const Hata h = payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
         std::string_view goreli = yol.substr(kok.size());
         if (!goreli.empty() && goreli.front() == '/') goreli.remove_prefix(1);
         if (goreli.empty()) {
             if (Hata h = klasorleriOlustur(ustKlasor(hedef))) return h;
-            return bagsizKlasor(hedef, klasorler[std::string(hedef)]);
+            return bagsizKlasor(hedef, girdileri(std::string(hedef)));
         }
         if (ad == ".gitkeep") return {};
         std::string ic(goreli);
         std::replace(ic.begin(), ic.end(), '/', '\\');
         std::string hedefYol = yolBirlestir(hedef, ic);
         // Directories come before their contents in the walk: the parent is there.
-        if (klasor) return bagsizKlasor(hedefYol, klasorler[hedefYol]);
+        if (klasor) return bagsizKlasor(hedefYol, girdileri(hedefYol));
         const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
         if (veri.hata) return veri.hata;
         YolTuru onceki = YolTuru::yok;
-        for (const Girdi& g : klasorler[ustKlasor(hedefYol)]) {
+        for (const Girdi& g : girdileri(ustKlasor(hedefYol))) {
             if (!harfDuyarsizEsitMi(g.ad, ad)) continue;
             onceki = g.bag ? YolTuru::bag : g.klasor ? YolTuru::klasor : YolTuru::dosya;
             // A file that already holds these bytes stays as it is.

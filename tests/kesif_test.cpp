@@ -10,9 +10,9 @@ constexpr const char* hklm = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* wow = "SOFTWARE\\WOW6432Node\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* varsayilan = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup";
 
-bool hepEvet(const std::string&) {
+constexpr auto hepEvet = [](const std::string&) {
     return true;
-}
+};
 
 TEST_F(Kesif, KayitDegerindenAdayTersBoluIleBirKez) {
     struct Durum {

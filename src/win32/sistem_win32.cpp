@@ -76,7 +76,7 @@ std::string sistemMesaji(DWORD kod) {
         while (n > 0 && (tampon[n - 1] == L'\n' || tampon[n - 1] == L'\r')) --n;
         if (n > 0) return dar(tampon, n);
     }
-    return "winapi error #" + std::to_string(kod);
+    return bicimle("winapi error #%d", {kod});
 }
 
 Hata hata(std::string_view islem, std::string_view yol, DWORD kod = GetLastError()) {

@@ -7,37 +7,39 @@ namespace vornik {
 
 namespace {
 
-struct UnicodeCifti {
-    char32_t a;
-    char32_t b;
-};
-
-// Code points bas, bas+adim, ... up to son map to themselves plus fark.
+// Code points bas, bas+adim, ... up to son map to themselves plus fark; bas, son
+// and adim packed as bas | (son - bas) << 21 | (adim - 1) << 29.
 struct UnicodeDizisi {
-    char32_t bas;
-    char32_t son;
+    uint32_t paket;
     int32_t fark;
-    int32_t adim;
 };
+// Inclusive ranges are packed as a | (b - a) << 21.
 
 #include "unicode_veri.inc"
+
+constexpr char32_t ilkNokta(uint32_t paket) {
+    return paket & 0x1FFFFF;
+}
 
 template <size_t N>
 char32_t esle(const UnicodeDizisi (&tablo)[N], char32_t c) {
     auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
-                               [](char32_t d, const UnicodeDizisi& e) { return d < e.bas; });
+                               [](char32_t d, const UnicodeDizisi& e) { return d < ilkNokta(e.paket); });
     if (it == std::begin(tablo)) return c;
     const UnicodeDizisi& e = *std::prev(it);
-    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
+    const char32_t bas = ilkNokta(e.paket);
+    const char32_t son = bas + ((e.paket >> 21) & 0xFF);
+    const char32_t adim = 1 + (e.paket >> 29);
+    if (c > son || (c - bas) % adim != 0) return c;
     return static_cast<char32_t>(static_cast<int32_t>(c) + e.fark);
 }
 
 // Whether c lies in one of the inclusive ranges of a sorted table.
 template <size_t N>
-bool araliktaMi(const UnicodeCifti (&tablo)[N], char32_t c) {
+bool araliktaMi(const uint32_t (&tablo)[N], char32_t c) {
     auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
-                               [](char32_t d, const UnicodeCifti& e) { return d < e.a; });
-    return it != std::begin(tablo) && c <= std::prev(it)->b;
+                               [](char32_t d, uint32_t e) { return d < ilkNokta(e); });
+    return it != std::begin(tablo) && c <= ilkNokta(*std::prev(it)) + (*std::prev(it) >> 21);
 }
 
 bool devamBaytiMi(unsigned char b) {

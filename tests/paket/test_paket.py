@@ -227,3 +227,18 @@ def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):
                       "payload/alt.txt"]
     semboller = re.findall(r'^    \{"[^"]*", false, (\w+), \d+\}', dizin, re.M)
     assert len(semboller) == 5 and len(set(semboller)) == 3
+
+
+def test_kod_ve_calisma_zamani_96_kb_icinde(derleme):
+    """The executable minus the payload's bytes (each distinct content once) and the icon groups: code,
+    runtime, tables, headers and page padding. A library helper that comes back, or code that grows past a
+    page, shows here first."""
+    exe = derleme / "ornek" / "VornikRudir-Kurulum.exe"
+    icerikler = {p.read_bytes() for p in (derleme / "ornek-payload").iterdir() if p.is_file()}
+    pe = pefile.PE(str(exe))
+    simgeler = sum(d.data.struct.Size for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id in (3, 14)
+                   for i in t.directory.entries for d in i.directory.entries)
+    bolumler = {b.Name.rstrip(b"\0").decode(): b.SizeOfRawData for b in pe.sections}
+    pe.close()
+    ek = exe.stat().st_size - sum(map(len, icerikler)) - simgeler
+    assert ek <= 96 * 1024, "code and runtime take %d bytes; sections: %r" % (ek, bolumler)

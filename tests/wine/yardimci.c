@@ -47,12 +47,22 @@ static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
 
 static int istasyon(int argc, wchar_t **argv) {
     if (argc < 3) return 100;
-    HWINSTA ws = CreateWindowStationW(L"vornik-gorunmez", 0, WINSTA_ALL_ACCESS, NULL);
+    /* user32 only here: imported, it would slow every start of the no-op baseline. */
+    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    if (!user32) return 104;
+    HWINSTA (WINAPI *olustur)(LPCWSTR, DWORD, ACCESS_MASK, LPSECURITY_ATTRIBUTES) =
+        (void *)GetProcAddress(user32, "CreateWindowStationW");
+    HWINSTA (WINAPI *simdiki)(void) = (void *)GetProcAddress(user32, "GetProcessWindowStation");
+    BOOL (WINAPI *sec)(HWINSTA) = (void *)GetProcAddress(user32, "SetProcessWindowStation");
+    HDESK (WINAPI *masaustu)(LPCWSTR, LPCWSTR, DEVMODEW *, DWORD, ACCESS_MASK, LPSECURITY_ATTRIBUTES) =
+        (void *)GetProcAddress(user32, "CreateDesktopW");
+    if (!olustur || !simdiki || !sec || !masaustu) return 104;
+    HWINSTA ws = olustur(L"vornik-gorunmez", 0, WINSTA_ALL_ACCESS, NULL);
     if (!ws) return 104;
-    HWINSTA onceki = GetProcessWindowStation();
-    if (!SetProcessWindowStation(ws)) return 105;
-    HDESK masa = CreateDesktopW(L"Default", NULL, NULL, 0, GENERIC_ALL, NULL);
-    SetProcessWindowStation(onceki);
+    HWINSTA onceki = simdiki();
+    if (!sec(ws)) return 105;
+    HDESK masa = masaustu(L"Default", NULL, NULL, 0, GENERIC_ALL, NULL);
+    sec(onceki);
     if (!masa) return 106;
     return calistir(2, argc, argv, L"vornik-gorunmez\\Default");
 }

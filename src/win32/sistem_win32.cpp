@@ -303,16 +303,16 @@ Sonuc<bool> Win32Sistem::icerikAyniMi(std::string_view yol, std::span<const std:
     Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!dosya) return {false, hata("open", yol)};
-    // Each read asks for one byte more than is left, so that a file of the right
-    // length ends with a short read and no further call.
-    okumaTamponu_.resize(std::min<size_t>(veri.size() + 1, 1 << 20));
+    // One buffer for every comparison of the run. Each read asks for one byte more
+    // than is left, so that a file of the right length ends with a short read and
+    // no further call.
+    if (okumaTamponu_.empty()) okumaTamponu_.resize(1 << 16);
+    std::byte* const tampon = okumaTamponu_.data();
     for (size_t konum = 0;;) {
         DWORD okunan = 0;
         const auto istenen = static_cast<DWORD>(std::min(okumaTamponu_.size(), veri.size() - konum + 1));
-        if (!ReadFile(dosya.get(), okumaTamponu_.data(), istenen, &okunan, nullptr)) return {false, hata("read", yol)};
-        if (okunan > veri.size() - konum || std::memcmp(okumaTamponu_.data(), veri.data() + konum, okunan) != 0) {
-            return {false, {}};
-        }
+        if (!ReadFile(dosya.get(), tampon, istenen, &okunan, nullptr)) return {false, hata("read", yol)};
+        if (okunan > veri.size() - konum || std::memcmp(tampon, veri.data() + konum, okunan) != 0) return {false, {}};
         konum += okunan;
         if (okunan < istenen) return {konum == veri.size(), {}};
     }

@@ -34,7 +34,7 @@ public:
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 
 private:
-    std::vector<std::byte> okumaTamponu_;  // reused by every comparison
+    std::vector<std::byte> okumaTamponu_;  // for comparing files, made at first use
 };
 
 }  // namespace vornik

@@ -285,8 +285,24 @@ Hata Win32Sistem::yeniDosyaYaz(std::string_view yol, std::span<const std::byte> 
 }
 
 Hata Win32Sistem::yenidenAdlandir(std::string_view eski, std::string_view yeni) {
-    if (!MoveFileExW(uzunYol(eski).c_str(), uzunYol(yeni).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        return hata("rename", std::string(eski) + " " + std::string(yeni));
+    // By handle: what MoveFileExW does, without its further queries, which under
+    // Wine cost a quarter more per file. The name is opened as itself (a link is
+    // renamed, not followed), and the new name goes in the NT form "\??\...".
+    auto basarisiz = [&] { return hata("rename", std::string(eski) + " " + std::string(yeni)); };
+    Tutamac dosya(CreateFileW(uzunYol(eski).c_str(), DELETE | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dosya) return basarisiz();
+    std::wstring hedef = uzunYol(yeni);
+    if (hedef.starts_with(L"\\\\?\\")) hedef[1] = L'?';
+    std::vector<std::byte> bilgi(sizeof(FILE_RENAME_INFO) + hedef.size() * sizeof(wchar_t));
+    auto* r = reinterpret_cast<FILE_RENAME_INFO*>(bilgi.data());
+    r->ReplaceIfExists = TRUE;
+    r->RootDirectory = nullptr;
+    r->FileNameLength = static_cast<DWORD>(hedef.size() * sizeof(wchar_t));
+    std::memcpy(r->FileName, hedef.data(), r->FileNameLength);
+    if (!SetFileInformationByHandle(dosya.get(), FileRenameInfo, r, static_cast<DWORD>(bilgi.size()))) {
+        return basarisiz();
     }
     return {};
 }

@@ -38,8 +38,8 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(std::string_view dagitimKlasoru)
         if (!klasor || yol == "payload") return {};
         // Only folders whose parent is one of ours: nothing below a link or a file.
         const std::string_view ust = yol.substr(0, yol.rfind('/'));
-        const auto ustu = std::find_if(klasorler.begin(), klasorler.end(),
-                                       [&](const Klasor& k) { return k.agacYolu == ust; });
+        const auto ustu =
+            std::find_if(klasorler.begin(), klasorler.end(), [&](const Klasor& k) { return k.agacYolu == ust; });
         if (ustu == klasorler.end()) return {};
         const std::string p = yolBirlestir(ustu->yol, yol.substr(yol.rfind('/') + 1));
         const Sonuc<YolTuru> t = os_.yolTuru(p);

@@ -37,8 +37,8 @@ char32_t esle(const UnicodeDizisi (&tablo)[N], char32_t c) {
 // Whether c lies in one of the inclusive ranges of a sorted table.
 template <size_t N>
 bool araliktaMi(const uint32_t (&tablo)[N], char32_t c) {
-    auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
-                               [](char32_t d, uint32_t e) { return d < ilkNokta(e); });
+    auto it =
+        std::upper_bound(std::begin(tablo), std::end(tablo), c, [](char32_t d, uint32_t e) { return d < ilkNokta(e); });
     return it != std::begin(tablo) && c <= ilkNokta(*std::prev(it)) + (*std::prev(it) >> 21);
 }
 
@@ -254,7 +254,9 @@ void Deger::yaz(std::string& c, char fiil) const {
             char* son = std::end(rakamlar);
             char* p = son;
             unsigned long long n = sayi_ < 0 ? 0ULL - static_cast<unsigned long long>(sayi_) : sayi_;
-            do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
+            do {
+                *--p = static_cast<char>('0' + n % 10);
+            } while (n /= 10);
             if (sayi_ < 0) *--p = '-';
             c.append(p, son);
             return;

@@ -29,10 +29,10 @@ bool geciciDosyaMi(std::string_view ad) {
 
 // A payload file on its way to its final name.
 struct Kurulum::Yerlestirme {
-    std::string hedef;  // the final name
-    std::string yeni;   // the staged copy
-    YolTuru onceki;     // what stood at the final name before
-    std::string eski;   // a second name of that, kept until the switch is done
+    std::string hedef;     // the final name
+    std::string yeni;      // the staged copy
+    YolTuru onceki;        // what stood at the final name before
+    std::string eski;      // a second name of that, kept until the switch is done
     bool tasindi = false;  // the old one was moved away rather than given a second name
 };
 
@@ -89,8 +89,8 @@ Hata Kurulum::bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler) {
 }
 
 std::string Kurulum::geciciAd(std::string_view klasor, std::string_view tur) {
-    return yolBirlestir(klasor, bicimle("%s%s-%d-%d%s", {geciciOnEki, tur, os_.simdiNs(), ++geciciSayaci_,
-                                                          geciciSonEki}));
+    return yolBirlestir(klasor,
+                        bicimle("%s%s-%d-%d%s", {geciciOnEki, tur, os_.simdiNs(), ++geciciSayaci_, geciciSonEki}));
 }
 
 Hata Kurulum::payloadiYaz(std::string_view hedef) {

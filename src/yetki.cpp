@@ -45,14 +45,15 @@ int Kurulum::yoneticiOlarakBaslat() {
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, kaldir ? "/yukselt /kaldir" : "/yukselt");
     switch (s.durum) {
         case YukseltmeSonucu::Durum::baslamadi:
-            mesaj(kaldir ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                           "için kaldırma yapılamadı.\n"
-                           "\n"
-                           "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
-                         : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                           "için kurulum yapılamadı.\n"
-                           "\n"
-                           "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
+            mesaj(kaldir
+                      ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                        "için kaldırma yapılamadı.\n"
+                        "\n"
+                        "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
+                      : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                        "için kurulum yapılamadı.\n"
+                        "\n"
+                        "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
                   stilHata);
             return 1;
         case YukseltmeSonucu::Durum::tutamacYok:

@@ -52,15 +52,16 @@ TEST_F(Kaldirma, EklentiGiderKullaniciDosyasiVeKlasoruKalir) {
     EXPECT_TRUE(os.klasorMu("C:\\PF\\Vero Software\\Alphacam B\\StartUp"));
     const std::vector<std::string> log = logSatirlari();
     EXPECT_EQ(log.at(0), baslangic);
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()),
-              (std::vector<std::string>{"klasör kaldı, eklentiye ait olmayan dosyalar içeriyor: " + a,
-                                        "kaldırıldı: " + a, "eski klasör silindi: \"VornikRudir\"",
-                                        "kaldırıldı: " + b}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + 2, log.end()),
+        (std::vector<std::string>{"klasör kaldı, eklentiye ait olmayan dosyalar içeriyor: " + a, "kaldırıldı: " + a,
+                                  "eski klasör silindi: \"VornikRudir\"", "kaldırıldı: " + b}));
     ASSERT_EQ(os.kutular.size(), 1u);
     EXPECT_EQ(os.kutular[0].stil, 0x40u);
     EXPECT_EQ(os.kutular[0].metin,
               "Vornik Rudir kaldırıldı (2 Alphacam kurulumundan).\n\nEklentiye ait olmayan dosyalar içerdiği için "
-              "yerinde bırakılan klasörler:\n" + a);
+              "yerinde bırakılan klasörler:\n" +
+                  a);
 }
 
 TEST_F(Kaldirma, KuruluDegilseYaDaAlphacamYoksaCikis0) {
@@ -81,9 +82,8 @@ TEST_F(Kaldirma, AlphacamAcikkenSessizKipteIptalEder) {
     EXPECT_EQ(calistir({"/kaldir", "/quiet"}), 1);
     const std::vector<std::string> log = logSatirlari();
     EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()),
-              (std::vector<std::string>{
-                  "MESAJ: Alphacam AÇIK. Kaldırma için Alphacam'i kapatıp Yeniden Dene'ye basın.",
-                  "MESAJ: Kaldırma iptal edildi."}));
+              (std::vector<std::string>{"MESAJ: Alphacam AÇIK. Kaldırma için Alphacam'i kapatıp Yeniden Dene'ye basın.",
+                                        "MESAJ: Kaldırma iptal edildi."}));
     EXPECT_TRUE(eklentiDegisiklikleri(os).empty());
 }
 

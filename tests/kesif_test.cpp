@@ -10,9 +10,7 @@ constexpr const char* hklm = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* wow = "SOFTWARE\\WOW6432Node\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
 constexpr const char* varsayilan = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup";
 
-constexpr auto hepEvet = [](const std::string&) {
-    return true;
-};
+constexpr auto hepEvet = [](const std::string&) { return true; };
 
 TEST_F(Kesif, KayitDegerindenAdayTersBoluIleBirKez) {
     struct Durum {

@@ -66,9 +66,9 @@ TEST_F(Yazma, DosyalarYanlarindaHazirlanipAdlarinaTasinir) {
 
 TEST_F(Yazma, AyniBaytlariTasiyanDosyaYerindeKalirBagOkunmaz) {
     const std::string d = hexagonKur() + "\\Vornik Rudir";
-    os.dosyaEkle(d + "\\Ikon.bmp", "BM");                  // as in the payload
-    os.dosyaEkle(d + "\\Vornik Rudir.arb", "ABC");         // same size, other bytes
-    os.dosyaEkle("C:\\Korunan\\ayni.txt", "$1 Vornik");    // the payload's bytes, behind a link
+    os.dosyaEkle(d + "\\Ikon.bmp", "BM");                // as in the payload
+    os.dosyaEkle(d + "\\Vornik Rudir.arb", "ABC");       // same size, other bytes
+    os.dosyaEkle("C:\\Korunan\\ayni.txt", "$1 Vornik");  // the payload's bytes, behind a link
     os.bagEkle(d + "\\Vornik Rudir.txt", "C:\\Korunan\\ayni.txt");
     EXPECT_EQ(calistir(), 0);
     EXPECT_EQ(dosyalar(d), yeniSurum);
@@ -87,8 +87,8 @@ TEST_F(Yazma, DagitimKlasoruBagsaIzlenmezHedefDuserDigerleriSurer) {
     os.dosyaEkle("C:\\Korunan\\Vornik Rudir.arb", "başka bir şey");
     os.bagEkle(a + "\\Vornik Rudir", "C:\\Korunan");
     EXPECT_EQ(calistir(), 1);
-    EXPECT_EQ(dosyalar("C:\\Korunan"), (std::map<std::string, std::string>{
-                                            {"Vornik Rudir.arb", "başka bir şey"}, {"degerli.txt", "yönetici dosyası"}}));
+    EXPECT_EQ(dosyalar("C:\\Korunan"), (std::map<std::string, std::string>{{"Vornik Rudir.arb", "başka bir şey"},
+                                                                           {"degerli.txt", "yönetici dosyası"}}));
     const std::string hata = "open " + a + "\\Vornik Rudir" + bagMetni;
     EXPECT_TRUE(logdaVar("YAZMA HATASI " + a + "\\Vornik Rudir: " + hata));
     EXPECT_TRUE(os.kutular.at(0).metin.starts_with("Kurulumda hata oluştu:\n" + a + "\\Vornik Rudir : " + hata + "\n"));

@@ -265,8 +265,7 @@ Sonuc<YolTuru> Win32Sistem::yolTuru(std::string_view yol) {
     // The directory entry itself, as a listing reports it: unlike a query of the
     // path, it tells a link from what it points to on every system (Wine too).
     WIN32_FIND_DATAW v;
-    AramaTutamaci arama(
-        FindFirstFileExW(uzunYol(yol).c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr, 0));
+    AramaTutamaci arama(FindFirstFileExW(uzunYol(yol).c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr, 0));
     if (!arama) {
         const DWORD kod = GetLastError();
         if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {YolTuru::yok, {}};
@@ -409,7 +408,8 @@ Hata Win32Sistem::agacSil(std::string_view yol) {
         }
         if (!kaldir(uzunYol(yigin.back().yol), true)) {
             const DWORD kod = GetLastError();
-            if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND) hatayiTut(hata("remove", yigin.back().yol, kod));
+            if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND)
+                hatayiTut(hata("remove", yigin.back().yol, kod));
         }
         yigin.pop_back();
     }

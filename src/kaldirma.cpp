@@ -66,8 +66,7 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(std::string_view dagitimKlasoru)
             const bool bizim = payload_.varMi(k.agacYolu + "/" + g.ad) || geciciDosyaMi(g.ad) ||
                                (k.agacYolu == "payload" && eklentiDosyasiMi(g.ad));
             if (!bizim) continue;
-            const std::string p = yolBirlestir(k.yol, g.ad);
-            hatayiTut(g.bag ? os_.agacSil(p) : os_.dosyaSil(p));
+            hatayiTut(adiSil(yolBirlestir(k.yol, g.ad), g.bag));
         }
     }
 

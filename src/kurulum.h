@@ -97,6 +97,8 @@ private:
     // receives what it held.
     Hata bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler);
     std::string geciciAd(std::string_view klasor, std::string_view tur);
+    // Removes a file or a link (to a file or a folder) as itself.
+    Hata adiSil(std::string_view yol, bool bag) { return bag ? os_.agacSil(yol) : os_.dosyaSil(yol); }
 
     void satirYaz(const std::string& mesaj);
     // A folder's entries in ascending byte order of name.

@@ -81,8 +81,7 @@ Hata Kurulum::bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler) {
     // Temporary files that an interrupted run left go first.
     for (const Girdi& g : liste.deger) {
         if (g.klasor || !geciciDosyaMi(g.ad)) continue;
-        const std::string gecici = yolBirlestir(yol, g.ad);
-        g.bag ? os_.agacSil(gecici) : os_.dosyaSil(gecici);
+        adiSil(yolBirlestir(yol, g.ad), g.bag);
     }
     girdiler = std::move(liste.deger);
     return {};
@@ -164,7 +163,7 @@ Hata Kurulum::yerlerineKoy(std::vector<Yerlestirme>& dosyalar) {
     }
     if (!h) {
         for (const Yerlestirme& d : dosyalar) {
-            if (!d.eski.empty()) d.onceki == YolTuru::bag ? os_.agacSil(d.eski) : os_.dosyaSil(d.eski);
+            if (!d.eski.empty()) adiSil(d.eski, d.onceki == YolTuru::bag);
         }
         return {};
     }

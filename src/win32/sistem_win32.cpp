@@ -180,12 +180,15 @@ Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_
     return {};
 }
 
-FARPROC sistemIslevi(const wchar_t* dll, const char* islev) {
-    // Loaded from the system folder only, at first use, and kept for the process.
+// A function of user32 or shell32 as a pointer of type T, or none. The libraries
+// are loaded from the system folder only, at first use, and kept for the process;
+// they stay out of the import table.
+template <class T>
+T sistemIslevi(const wchar_t* dll, const char* islev) {
     static Modul user32, shell32;
     Modul& modul = std::wstring_view(dll) == L"user32.dll" ? user32 : shell32;
     if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    return modul ? GetProcAddress(modul.get(), islev) : nullptr;
+    return modul ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(modul.get(), islev))) : nullptr;
 }
 
 }  // namespace
@@ -485,12 +488,8 @@ std::vector<std::string> Win32Sistem::surecAdlari() {
 }
 
 bool Win32Sistem::etkilesimliMasaustuVarMi() {
-    using GetProcessWindowStationTuru = HWINSTA(WINAPI*)();
-    using GetUserObjectInformationWTuru = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
-    const auto istasyon = reinterpret_cast<GetProcessWindowStationTuru>(
-        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "GetProcessWindowStation")));
-    const auto bilgi = reinterpret_cast<GetUserObjectInformationWTuru>(
-        reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "GetUserObjectInformationW")));
+    const auto istasyon = sistemIslevi<decltype(&GetProcessWindowStation)>(L"user32.dll", "GetProcessWindowStation");
+    const auto bilgi = sistemIslevi<decltype(&GetUserObjectInformationW)>(L"user32.dll", "GetUserObjectInformationW");
     if (!istasyon || !bilgi) return true;  // cannot tell: as before, a box may be shown
     const HWINSTA ws = istasyon();
     USEROBJECTFLAGS bayraklar{};
@@ -500,17 +499,14 @@ bool Win32Sistem::etkilesimliMasaustuVarMi() {
 }
 
 int Win32Sistem::mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) {
-    using MessageBoxWTuru = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-    const auto messageBoxW =
-        reinterpret_cast<MessageBoxWTuru>(reinterpret_cast<void*>(sistemIslevi(L"user32.dll", "MessageBoxW")));
+    const auto messageBoxW = sistemIslevi<decltype(&MessageBoxW)>(L"user32.dll", "MessageBoxW");
     if (!messageBoxW) return 0;
     return messageBoxW(nullptr, genis(metin).c_str(), genis(baslik).c_str(), stil);
 }
 
 YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) {
-    using ShellExecuteExWTuru = BOOL(WINAPI*)(shellExecuteInfo*);
-    const auto shellExecuteExW =
-        reinterpret_cast<ShellExecuteExWTuru>(reinterpret_cast<void*>(sistemIslevi(L"shell32.dll", "ShellExecuteExW")));
+    // Called with the program's own record, laid out as SHELLEXECUTEINFOW (checked above).
+    const auto shellExecuteExW = sistemIslevi<BOOL(WINAPI*)(shellExecuteInfo*)>(L"shell32.dll", "ShellExecuteExW");
     if (!shellExecuteExW) return {};
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);

@@ -7,20 +7,19 @@
 
 namespace vornik {
 
-Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(std::string_view dagitimKlasoru) {
+Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector<Girdi>& hedefGirdileri) {
     KaldirmaSonucu s;
-    const Sonuc<YolTuru> tur = os_.yolTuru(dagitimKlasoru);
-    if (tur.hata || tur.deger == YolTuru::yok) {
-        s.hata = tur.hata;
-        return s;
-    }
+    const auto dagitim = std::find_if(hedefGirdileri.begin(), hedefGirdileri.end(),
+                                      [&](const Girdi& g) { return harfDuyarsizEsitMi(g.ad, ayar_.dagitim); });
+    if (dagitim == hedefGirdileri.end()) return s;
     s.kuruluydu = true;
-    if (tur.deger == YolTuru::bag) {
-        s.hata = bagHatasi("open", dagitimKlasoru);
+    const std::string dagitimYolu = hedef.altYol(ayar_.dagitim);
+    if (dagitim->bag) {
+        s.hata = bagHatasi("open", dagitimYolu);
         return s;
     }
-    if (tur.deger == YolTuru::dosya) {
-        s.hata = Hata::yeni("open " + std::string(dagitimKlasoru) + ": not a directory");
+    if (!dagitim->klasor) {
+        s.hata = Hata::yeni("open " + dagitimYolu + ": not a directory");
         return s;
     }
     auto hatayiTut = [&s](Hata h) {
@@ -28,56 +27,80 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(std::string_view dagitimKlasoru)
     };
 
     // The distribution folder and the payload's folders that stand in it, each
-    // with its path in the tree ("payload", "payload/alt", ...). A link where a
-    // folder belongs is removed as itself.
-    struct Klasor {
-        std::string yol, agacYolu;
+    // held open, with its path in the tree ("payload", "payload/alt", ...) and its
+    // parent. A link where a folder belongs is removed as itself.
+    struct AcikKlasor {
+        std::unique_ptr<Klasor> klasor;
+        std::string agacYolu;
+        size_t ust;
+        std::vector<Girdi> girdiler;
     };
-    std::vector<Klasor> klasorler{{std::string(dagitimKlasoru), "payload"}};
-    payload_.gez([&](std::string_view yol, std::string_view, bool klasor) -> Hata {
+    std::vector<AcikKlasor> klasorler;
+    {
+        Sonuc<std::unique_ptr<Klasor>> d = hedef.klasorAc(dagitim->ad);
+        if (d.hata) {
+            s.hata = d.hata;
+            return s;
+        }
+        klasorler.push_back({std::move(d.deger), "payload", 0, {}});
+    }
+    auto listeyiAl = [&](AcikKlasor& k) {
+        Sonuc<std::vector<Girdi>> g = k.klasor->listele();
+        hatayiTut(g.hata);
+        k.girdiler = std::move(g.deger);
+        return !g.hata;
+    };
+    listeyiAl(klasorler[0]);
+    payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
         if (!klasor || yol == "payload") return {};
         // Only folders whose parent is one of ours: nothing below a link or a file.
         const std::string_view ust = yol.substr(0, yol.rfind('/'));
-        const auto ustu =
-            std::find_if(klasorler.begin(), klasorler.end(), [&](const Klasor& k) { return k.agacYolu == ust; });
+        const auto ustu = std::find_if(klasorler.begin(), klasorler.end(),
+                                       [&](const AcikKlasor& k) { return k.agacYolu == ust; });
         if (ustu == klasorler.end()) return {};
-        const std::string p = yolBirlestir(ustu->yol, yol.substr(yol.rfind('/') + 1));
-        const Sonuc<YolTuru> t = os_.yolTuru(p);
-        if (t.hata) {
-            hatayiTut(t.hata);
-        } else if (t.deger == YolTuru::bag) {
-            hatayiTut(os_.agacSil(p));
-        } else if (t.deger == YolTuru::klasor) {
-            klasorler.push_back({p, std::string(yol)});
+        const size_t u = static_cast<size_t>(ustu - klasorler.begin());
+        for (const Girdi& g : klasorler[u].girdiler) {
+            if (g.ad != ad) continue;
+            if (g.bag) {
+                hatayiTut(klasorler[u].klasor->agacSil(g.ad));
+            } else if (g.klasor) {
+                Sonuc<std::unique_ptr<Klasor>> k = klasorler[u].klasor->klasorAc(g.ad);
+                if (k.hata) {
+                    hatayiTut(k.hata);
+                } else {
+                    klasorler.push_back({std::move(k.deger), std::string(yol), u, {}});
+                    listeyiAl(klasorler.back());
+                }
+            }
         }
         return {};
     });
 
     // Files: those the payload names, then at the top also the add-in's leftover
     // kinds, and anywhere the temporary files of an interrupted installation.
-    for (const Klasor& k : klasorler) {
-        const Sonuc<std::vector<Girdi>> girdiler = os_.klasorListele(k.yol);
-        if (girdiler.hata) {
-            hatayiTut(girdiler.hata);
-            continue;
-        }
-        for (const Girdi& g : girdiler.deger) {
+    for (AcikKlasor& k : klasorler) {
+        for (const Girdi& g : k.girdiler) {
             if (g.klasor) continue;
             const bool bizim = payload_.varMi(k.agacYolu + "/" + g.ad) || geciciDosyaMi(g.ad) ||
                                (k.agacYolu == "payload" && eklentiDosyasiMi(g.ad));
-            if (!bizim) continue;
-            hatayiTut(adiSil(yolBirlestir(k.yol, g.ad), g.bag));
+            // A link goes as itself; one already removed above is no error.
+            if (bizim) hatayiTut(g.bag ? k.klasor->agacSil(g.ad) : k.klasor->sil(g.ad));
         }
     }
 
-    // Folders, deepest first, where nothing else is left in them.
-    for (auto k = klasorler.rbegin(); k != klasorler.rend(); ++k) {
-        const Sonuc<std::vector<Girdi>> kalan = os_.klasorListele(k->yol);
-        if (kalan.hata || !kalan.deger.empty()) {
-            if (k->agacYolu == "payload") s.klasorKaldi = true;
+    // Folders, deepest first, where nothing else is left in them; each is closed
+    // before its parent removes it.
+    for (size_t i = klasorler.size(); i-- > 0;) {
+        AcikKlasor& k = klasorler[i];
+        const Sonuc<std::vector<Girdi>> kalan = k.klasor->listele();
+        const std::string ad(sonEleman(k.klasor->yol()));
+        const bool bos = !kalan.hata && kalan.deger.empty();
+        k.klasor.reset();
+        if (!bos) {
+            if (i == 0) s.klasorKaldi = true;
             continue;
         }
-        hatayiTut(os_.klasorSil(k->yol));
+        hatayiTut(i == 0 ? hedef.sil(dagitim->ad) : klasorler[k.ust].klasor->sil(ad));
     }
     return s;
 }
@@ -86,9 +109,19 @@ int Kurulum::kaldirmayiYap(const std::vector<std::string>& hedefler) {
     std::vector<std::string> hatalar, kalanlar;
     int kaldirilan = 0;
     for (const std::string& hedef : hedefler) {
-        eskiKlasorleriSil(hedef);
         const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
-        const KaldirmaSonucu k = dagitimiKaldir(dagitimKlasoru);
+        // A Startup folder that cannot be opened and read fails its target: the
+        // add-in may well be there.
+        KaldirmaSonucu k;
+        Sonuc<std::unique_ptr<Klasor>> t = hedefiAc(hedef);
+        Sonuc<std::vector<Girdi>> girdiler;
+        if (!t.hata) girdiler = listele(*t.deger);
+        if (t.hata || girdiler.hata) {
+            k.hata = t.hata ? t.hata : girdiler.hata;
+        } else {
+            eskiKlasorleriSil(*t.deger, girdiler.deger);
+            k = dagitimiKaldir(*t.deger, girdiler.deger);
+        }
         if (k.hata) {
             logYaz("KALDIRMA HATASI %s: %v", dagitimKlasoru, k.hata);
             hatalar.push_back(dagitimKlasoru + " : " + k.hata.metin);

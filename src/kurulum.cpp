@@ -71,9 +71,9 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
     std::vector<std::string> hatalar;
     int basarili = 0;
     for (const std::string& hedef : hedefler) {
-        eskiKlasorleriSil(hedef);
         const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
-        if (Hata h = dagitimaKur(dagitimKlasoru)) {
+        Sonuc<std::unique_ptr<Klasor>> t = hedefiAc(hedef);
+        if (Hata h = t.hata ? t.hata : dagitimaKur(*t.deger)) {
             logYaz("YAZMA HATASI %s: %v", dagitimKlasoru, h);
             hatalar.push_back(dagitimKlasoru + " : " + h.metin);
         } else {
@@ -93,10 +93,21 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
     return 0;
 }
 
-Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
-    Sonuc<std::vector<Girdi>> s = os_.klasorListele(yol);
+namespace {
+
+Sonuc<std::vector<Girdi>> sirala(Sonuc<std::vector<Girdi>> s) {
     std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
     return s;
+}
+
+}  // namespace
+
+Sonuc<std::vector<Girdi>> Kurulum::listele(Klasor& klasor) {
+    return sirala(klasor.listele());
+}
+
+Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
+    return sirala(os_.klasorListele(yol));
 }
 
 }  // namespace vornik

@@ -62,27 +62,31 @@ public:
     bool alphacamKapisi();
     bool alphacamAcik();
 
-    // Removing the add-in from a distribution folder. A folder that holds files
-    // of others stays; nothing is followed through a link.
+    // Removing the add-in from the distribution folder of an open Startup folder,
+    // given what that holds. A folder that holds files of others stays; nothing is
+    // followed through a link.
     struct KaldirmaSonucu {
         bool kuruluydu = false;  // there was a distribution folder
         bool klasorKaldi = false;
         Hata hata;
     };
-    KaldirmaSonucu dagitimiKaldir(std::string_view dagitimKlasoru);
+    KaldirmaSonucu dagitimiKaldir(Klasor& hedef, const std::vector<Girdi>& hedefGirdileri);
 
-    // Earlier installations.
-    void eskiKlasorleriSil(std::string_view hedef);
-    void artiklariSil(std::string_view klasor);
+    // Earlier installations, in an open Startup folder given what it holds, and in
+    // an open distribution folder.
+    void eskiKlasorleriSil(Klasor& hedef, const std::vector<Girdi>& girdiler);
+    void artiklariSil(Klasor& klasor);
 
-    // Cleans a distribution folder and writes the embedded tree into it; the
-    // folder is never entered through a link.
-    Hata dagitimaKur(std::string_view dagitimKlasoru);
-    // Writing the embedded tree into a distribution folder: every file is staged
-    // beside its final name, and the whole set switched in once all are complete.
-    Hata payloadiYaz(std::string_view hedef);
-    // Creates a directory with all missing parents.
-    Hata klasorleriOlustur(std::string_view yol);
+    // Opens a Startup folder; with administrator rights no link on its path is
+    // followed.
+    Sonuc<std::unique_ptr<Klasor>> hedefiAc(std::string_view hedef);
+    // Writes the embedded tree into the distribution folder of an open Startup
+    // folder; only once it is in place do earlier releases and leftovers go.
+    Hata dagitimaKur(Klasor& hedef);
+    // Writing the embedded tree into an open distribution folder: every file is
+    // staged beside its final name, and the whole set switched in once all are
+    // complete.
+    Hata payloadiYaz(Klasor& dagitim);
 
 private:
     int kurulumuYap(const std::vector<std::string>& hedefler);
@@ -90,31 +94,31 @@ private:
     // "Kurulum" or "Kaldırma": what the run does, in its messages.
     std::string_view islemAdi() const { return kaldir ? "Kaldırma" : "Kurulum"; }
 
+    struct AcikKlasor;
     struct Yerlestirme;
-    Hata yerlerineKoy(std::vector<Yerlestirme>& dosyalar);
-    // A folder below a distribution folder: made if missing, refused if a link,
-    // and cleared of temporary files that an interrupted run left; girdiler
-    // receives what it held.
-    Hata bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler);
-    std::string geciciAd(std::string_view klasor, std::string_view tur);
-    // Removes a file or a link (to a file or a folder) as itself.
-    Hata adiSil(std::string_view yol, bool bag) { return bag ? os_.agacSil(yol) : os_.dosyaSil(yol); }
+    Hata yerlerineKoy(std::vector<AcikKlasor>& klasorler, std::vector<Yerlestirme>& dosyalar);
+    // The folder ad in ust, given what ust holds: opened, or made when missing; a
+    // link (reported with bagIslemi) or a file there is refused.
+    Sonuc<std::unique_ptr<Klasor>> altKlasor(Klasor& ust, const std::vector<Girdi>& girdiler, std::string_view ad,
+                                             std::string_view bagIslemi);
+    // A name for a file staged or kept aside: never an add-in extension.
+    std::string geciciAd(std::string_view tur);
 
     void satirYaz(const std::string& mesaj);
     // A folder's entries in ascending byte order of name.
+    Sonuc<std::vector<Girdi>> listele(Klasor& klasor);
     Sonuc<std::vector<Girdi>> listele(std::string_view yol);
 
     Sistem& os_;
     const Ayarlar& ayar_;
     const PayloadAgaci& payload_;
     int geciciSayaci_ = 0;
+    std::optional<int> yonetimHakki_;  // 1 with administrator rights, 2 without; asked once
 };
 
 // Names of the files staged during an installation: never an add-in extension.
 bool geciciDosyaMi(std::string_view ad);
 // A name with one of the extensions of the add-in's files (.arb, .bmp, ...).
 bool eklentiDosyasiMi(std::string_view ad);
-// The error for a link met where a folder or file of the add-in belongs.
-Hata bagHatasi(std::string_view islem, std::string_view yol);
 
 }  // namespace vornik

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,55 @@ struct YerelSaat {
     int saat = 0, dakika = 0, saniye = 0;
 };
 
+// A folder held open: every operation takes one name inside it and acts on what
+// the folder holds, whatever is later put at the folder's path. A name that is
+// empty, "." or "..", or holds a separator or ":" is refused. Nothing below is
+// followed through a link: a link met where a folder is opened is refused, and
+// one that is removed goes as itself.
+class Klasor {
+public:
+    virtual ~Klasor() = default;
+    // The path it was opened by, for messages.
+    const std::string& yol() const { return yol_; }
+    std::string altYol(std::string_view ad) const { return yol_ + "\\" + std::string(ad); }
+
+    // Entries in any order; the caller sorts.
+    virtual Sonuc<std::vector<Girdi>> listele() = 0;
+    // The folder ad inside this one; a link or a file there is refused.
+    virtual Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) = 0;
+    // A new folder ad, opened; fails if any name stands there.
+    virtual Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) = 0;
+    // A new file holding veri; fails if any name stands there, so nothing is ever
+    // written through an existing name.
+    virtual Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) = 0;
+    // Whether the plain file ad (not a link) holds exactly veri.
+    virtual Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) = 0;
+    // Renames a file, or a link as itself, within this folder; a file or link at
+    // yeni is replaced as a name. A file in use there is reported as in use.
+    virtual Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) = 0;
+    // Gives the file ad the further name yeni (a hard link); the file system may
+    // not support it.
+    virtual Hata ikinciAdVer(std::string_view ad, std::string_view yeni) = 0;
+    // Removes a file, a link as itself, or an empty folder. A read-only file goes
+    // without changing the attribute of any other name it has.
+    virtual Hata sil(std::string_view ad) = 0;
+    // Removes ad with everything below it: each folder opened from its parent,
+    // links removed as themselves; a missing name is no error.
+    virtual Hata agacSil(std::string_view ad) = 0;
+
+protected:
+    explicit Klasor(std::string yol) : yol_(std::move(yol)) {}
+
+private:
+    std::string yol_;
+};
+
+// A name that stands alone inside a folder: not empty, "." or "..", and without a
+// separator or a stream (":").
+bool tekAdMi(std::string_view ad);
+// The error for a link met where a folder or file of the add-in belongs.
+Hata bagHatasi(std::string_view islem, std::string_view yol);
+
 struct YukseltmeSonucu {
     enum class Durum {
         baslamadi,   // the start failed or the consent prompt was declined
@@ -65,32 +115,13 @@ public:
     virtual Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) = 0;
     // Follows links; the answer is whether the path is a directory.
     virtual Sonuc<bool> yolSorgula(std::string_view yol) = 0;
-    // Like yolSorgula, but a link at the path is answered as a link, and a missing
-    // path as yok without an error.
-    virtual Sonuc<YolTuru> yolTuru(std::string_view yol) = 0;
-    // One directory; its parent must exist.
-    virtual Hata klasorYap(std::string_view yol) = 0;
-    // Creates a new file and writes veri into it; fails if any name stands there
-    // already, so nothing is ever written through an existing name.
-    virtual Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) = 0;
-    // Renames a file, or a link as itself; a file or link at yeni is replaced (its
-    // name, never what it points to).
-    virtual Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) = 0;
-    // Whether the plain file at yol (not a link) holds exactly veri.
-    virtual Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) = 0;
-    // Gives the file at yol the further name ad (a hard link); the file system may
-    // not support it.
-    virtual Hata ikinciAdVer(std::string_view yol, std::string_view ad) = 0;
+    // Opens a folder by its path. With baglariIzle false, the path is walked one
+    // element at a time from the volume root and a link anywhere on it is refused.
+    virtual Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) = 0;
+    // Whether the process has administrator rights (elevated, or SYSTEM).
+    virtual bool yonetimHakkiVar() = 0;
     // Appends to a regular file, creating it if missing; a link there is refused.
     virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
-    // Creates (or empties) a file for reading and writing, and closes it.
-    virtual Hata bosDosyaOlustur(std::string_view yol) = 0;
-    virtual Hata dosyaSil(std::string_view yol) = 0;
-    // Removes a path with everything below it. Links are removed, never followed;
-    // read-only files go too; a missing path is no error.
-    virtual Hata agacSil(std::string_view yol) = 0;
-    // Removes an empty directory (not a link).
-    virtual Hata klasorSil(std::string_view yol) = 0;
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
     virtual std::optional<std::string> geciciKlasor() = 0;

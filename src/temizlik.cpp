@@ -30,24 +30,15 @@ bool eklentiDosyasiMi(std::string_view ad) {
     return false;
 }
 
-void Kurulum::eskiKlasorleriSil(std::string_view hedef) {
-    const Sonuc<std::vector<Girdi>> girdiler = listele(hedef);
-    if (girdiler.hata) return;
+void Kurulum::eskiKlasorleriSil(Klasor& hedef, const std::vector<Girdi>& girdiler) {
     std::string_view kalan = ayar_.eski;
     for (;;) {
         const size_t bar = kalan.find('|');
         const std::string_view ad = kalan.substr(0, bar);
         if (!ad.empty() && ad != ayar_.dagitim && !yalnizBoslukMu(ad)) {
-            for (const Girdi& g : girdiler.deger) {
+            for (const Girdi& g : girdiler) {
                 if (!g.klasor || g.ad != ad) continue;
-                std::string yol = yolBirlestir(hedef, g.ad);
-                const Sonuc<std::string> mutlak = os_.mutlakYol(hedef);
-                if (!mutlak.hata && !mutlak.deger.starts_with("\\\\")) {
-                    std::string_view a = mutlak.deger;
-                    while (!a.empty() && a.back() == '\\') a.remove_suffix(1);
-                    yol = "\\\\?\\" + std::string(a) + "\\" + g.ad;
-                }
-                if (Hata h = os_.agacSil(yol)) {
+                if (Hata h = hedef.agacSil(g.ad)) {
                     logYaz("eski klasör silinemedi %q: %v", ad, h);
                 } else {
                     logYaz("eski klasör silindi: %q", ad);
@@ -59,12 +50,12 @@ void Kurulum::eskiKlasorleriSil(std::string_view hedef) {
     }
 }
 
-void Kurulum::artiklariSil(std::string_view klasor) {
+void Kurulum::artiklariSil(Klasor& klasor) {
     const Sonuc<std::vector<Girdi>> girdiler = listele(klasor);
     if (girdiler.hata) return;
     for (const Girdi& g : girdiler.deger) {
         if (g.klasor || !eklentiDosyasiMi(g.ad) || payload_.varMi("payload/" + g.ad)) continue;
-        if (!os_.dosyaSil(yolBirlestir(klasor, g.ad))) logYaz("eski dosya silindi: %s", g.ad);
+        if (!klasor.sil(g.ad)) logYaz("eski dosya silindi: %s", g.ad);
     }
 }
 

@@ -1,8 +1,10 @@
 // Writing the embedded tree into a distribution folder. Every file is staged
-// under a temporary name beside its final one; only when all of a folder's files
+// under a temporary name beside its final one; only when all of a target's files
 // are complete are they switched in, each by a rename over its final name. A
 // failure puts back what was switched, so a folder holds one whole release or the
 // other, and nothing is ever written through a name that stood there before.
+// Every folder is held open and reached from its parent by one name: a folder
+// swapped for a link meanwhile cannot lead anywhere else.
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +18,20 @@ namespace {
 constexpr std::string_view geciciOnEki = ".~vornik-";
 constexpr std::string_view geciciSonEki = ".tmp";
 
+// The same error said of the add-in file it concerns, the temporary name after it:
+// "write <file> (<temporary name>): <system text>".
+Hata dosyaninHatasi(const Hata& h, std::string_view islem, std::string_view dosya, std::string_view gecici) {
+    const size_t ayrac = h.metin.find(": ");
+    const std::string_view neden = ayrac == std::string::npos ? std::string_view(h.metin)
+                                                              : std::string_view(h.metin).substr(ayrac + 2);
+    return Hata::yeni(std::string(islem) + " " + std::string(dosya) + " (" + std::string(gecici) +
+                      "): " + std::string(neden));
+}
+
+std::string_view ilkKelime(std::string_view m) {
+    return m.substr(0, m.find(' '));
+}
+
 }  // namespace
 
 Hata bagHatasi(std::string_view islem, std::string_view yol) {
@@ -23,147 +39,154 @@ Hata bagHatasi(std::string_view islem, std::string_view yol) {
                       ": is a link (symbolic link or junction), not followed");
 }
 
+bool tekAdMi(std::string_view ad) {
+    return !ad.empty() && ad != "." && ad != ".." && ad.find_first_of("\\/:") == std::string_view::npos;
+}
+
 bool geciciDosyaMi(std::string_view ad) {
     return ad.starts_with(geciciOnEki) && ad.ends_with(geciciSonEki);
 }
 
+// A payload folder in the target, held open, with what it held before.
+struct Kurulum::AcikKlasor {
+    std::string agacYolu;  // "payload", "payload/alt", ...
+    Klasor* klasor;
+    std::unique_ptr<Klasor> sahip;  // none for the distribution folder, which the caller holds
+    std::vector<Girdi> girdiler;
+};
+
 // A payload file on its way to its final name.
 struct Kurulum::Yerlestirme {
-    std::string hedef;     // the final name
+    size_t klasor;         // index of its folder
+    std::string ad;        // the final name
     std::string yeni;      // the staged copy
     YolTuru onceki;        // what stood at the final name before
     std::string eski;      // a second name of that, kept until the switch is done
     bool tasindi = false;  // the old one was moved away rather than given a second name
 };
 
-Hata Kurulum::dagitimaKur(std::string_view dagitimKlasoru) {
-    const Sonuc<YolTuru> tur = os_.yolTuru(dagitimKlasoru);
-    if (tur.hata) return tur.hata;
-    if (tur.deger == YolTuru::bag) return bagHatasi("open", dagitimKlasoru);
-    artiklariSil(dagitimKlasoru);
-    return payloadiYaz(dagitimKlasoru);
+Sonuc<std::unique_ptr<Klasor>> Kurulum::hedefiAc(std::string_view hedef) {
+    // With administrator rights a link on the way to a Startup folder is not
+    // followed: users may make links in folders such as C:\ALPHACAM.
+    if (!yonetimHakki_) yonetimHakki_ = os_.yonetimHakkiVar() ? 1 : 2;
+    return os_.klasorAc(hedef, *yonetimHakki_ == 2);
 }
 
-Hata Kurulum::klasorleriOlustur(std::string_view yol) {
-    const Sonuc<bool> durum = os_.yolSorgula(yol);
-    if (!durum.hata) {
-        if (durum.deger) return {};
-        return Hata::yeni("mkdir " + std::string(yol) + ": not a directory");
-    }
-    const std::string ust = ustKlasor(yol);
-    if (ust != yol && ust != ".") {
-        if (Hata h = klasorleriOlustur(ust)) return h;
-    }
-    if (Hata h = os_.klasorYap(yol)) {
-        // Someone else may have made it meanwhile.
-        const Sonuc<bool> sonra = os_.yolSorgula(yol);
-        if (!sonra.hata && sonra.deger) return {};
-        return h;
-    }
-    return {};
-}
-
-Hata Kurulum::bagsizKlasor(std::string_view yol, std::vector<Girdi>& girdiler) {
-    const Sonuc<YolTuru> tur = os_.yolTuru(yol);
-    if (tur.hata) return tur.hata;
-    switch (tur.deger) {
-        case YolTuru::bag:
-            return bagHatasi("mkdir", yol);
-        case YolTuru::dosya:
-            return Hata::yeni("mkdir " + std::string(yol) + ": not a directory");
-        case YolTuru::yok:
-            return os_.klasorYap(yol);
-        case YolTuru::klasor:
-            break;
-    }
-    Sonuc<std::vector<Girdi>> liste = os_.klasorListele(yol);
+Hata Kurulum::dagitimaKur(Klasor& hedef) {
+    Sonuc<std::vector<Girdi>> liste = listele(hedef);
     if (liste.hata) return liste.hata;
-    // Temporary files that an interrupted run left go first.
-    for (const Girdi& g : liste.deger) {
-        if (g.klasor || !geciciDosyaMi(g.ad)) continue;
-        adiSil(yolBirlestir(yol, g.ad), g.bag);
-    }
-    girdiler = std::move(liste.deger);
+    Sonuc<std::unique_ptr<Klasor>> d = altKlasor(hedef, liste.deger, ayar_.dagitim, "open");
+    if (d.hata) return d.hata;
+    if (Hata h = payloadiYaz(*d.deger)) return h;
+    // Only now, with the new release in place, do earlier ones go: a failed
+    // target keeps the release it had.
+    eskiKlasorleriSil(hedef, liste.deger);
+    artiklariSil(*d.deger);
     return {};
 }
 
-std::string Kurulum::geciciAd(std::string_view klasor, std::string_view tur) {
-    return yolBirlestir(klasor,
-                        bicimle("%s%s-%d-%d%s", {geciciOnEki, tur, os_.simdiNs(), ++geciciSayaci_, geciciSonEki}));
+Sonuc<std::unique_ptr<Klasor>> Kurulum::altKlasor(Klasor& ust, const std::vector<Girdi>& girdiler,
+                                                   std::string_view ad, std::string_view bagIslemi) {
+    for (const Girdi& g : girdiler) {
+        if (g.ad != ad && !harfDuyarsizEsitMi(g.ad, ad)) continue;
+        if (g.bag) return {nullptr, bagHatasi(bagIslemi, ust.altYol(ad))};
+        if (!g.klasor) return {nullptr, Hata::yeni("mkdir " + ust.altYol(ad) + ": not a directory")};
+        return ust.klasorAc(g.ad);
+    }
+    return ust.klasorYap(ad);
 }
 
-Hata Kurulum::payloadiYaz(std::string_view hedef) {
+std::string Kurulum::geciciAd(std::string_view tur) {
+    return bicimle("%s%s-%d-%d%s", {geciciOnEki, tur, os_.simdiNs(), ++geciciSayaci_, geciciSonEki});
+}
+
+Hata Kurulum::payloadiYaz(Klasor& dagitim) {
     constexpr std::string_view kok = "payload";
+    std::vector<AcikKlasor> klasorler;
     std::vector<Yerlestirme> dosyalar;
-    // What each folder held before, by folder path, from one listing each; the
-    // folder asked about is nearly always the last one met.
-    std::vector<std::pair<std::string, std::vector<Girdi>>> klasorler;
-    auto girdileri = [&klasorler](const std::string& klasor) -> std::vector<Girdi>& {
-        for (auto k = klasorler.rbegin(); k != klasorler.rend(); ++k) {
-            if (k->first == klasor) return k->second;
+    // A folder's listing, with the temporary files an interrupted run left removed.
+    auto ac = [&](std::string agacYolu, Klasor* k, std::unique_ptr<Klasor> sahip) -> Hata {
+        Sonuc<std::vector<Girdi>> liste = k->listele();
+        if (liste.hata) return liste.hata;
+        for (const Girdi& g : liste.deger) {
+            if (!g.klasor && geciciDosyaMi(g.ad)) k->sil(g.ad);
         }
-        return klasorler.emplace_back(klasor, std::vector<Girdi>{}).second;
+        klasorler.push_back({std::move(agacYolu), k, std::move(sahip), std::move(liste.deger)});
+        return {};
+    };
+    auto klasorBul = [&](std::string_view agacYolu) -> size_t {
+        for (size_t i = klasorler.size(); i-- > 0;) {
+            if (klasorler[i].agacYolu == agacYolu) return i;
+        }
+        return 0;
     };
     const Hata h = payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
-        std::string_view goreli = yol.substr(kok.size());
-        if (!goreli.empty() && goreli.front() == '/') goreli.remove_prefix(1);
-        if (goreli.empty()) {
-            if (Hata h = klasorleriOlustur(ustKlasor(hedef))) return h;
-            return bagsizKlasor(hedef, girdileri(std::string(hedef)));
-        }
+        if (yol == kok) return ac(std::string(kok), &dagitim, nullptr);
         if (ad == ".gitkeep") return {};
-        std::string ic(goreli);
-        std::replace(ic.begin(), ic.end(), '/', '\\');
-        std::string hedefYol = yolBirlestir(hedef, ic);
-        // Directories come before their contents in the walk: the parent is there.
-        if (klasor) return bagsizKlasor(hedefYol, girdileri(hedefYol));
+        // Folders come before their contents in the walk: the parent is open.
+        const size_t u = klasorBul(yol.substr(0, yol.rfind('/')));
+        Klasor& ust = *klasorler[u].klasor;
+        if (klasor) {
+            Sonuc<std::unique_ptr<Klasor>> alt = altKlasor(ust, klasorler[u].girdiler, ad, "mkdir");
+            if (alt.hata) return alt.hata;
+            Klasor* k = alt.deger.get();
+            return ac(std::string(yol), k, std::move(alt.deger));
+        }
         const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
         if (veri.hata) return veri.hata;
         YolTuru onceki = YolTuru::yok;
-        for (const Girdi& g : girdileri(ustKlasor(hedefYol))) {
+        for (const Girdi& g : klasorler[u].girdiler) {
             if (!harfDuyarsizEsitMi(g.ad, ad)) continue;
             onceki = g.bag ? YolTuru::bag : g.klasor ? YolTuru::klasor : YolTuru::dosya;
             // A file that already holds these bytes stays as it is.
             if (onceki == YolTuru::dosya && g.boyut == veri.deger.size()) {
-                const Sonuc<bool> ayni = os_.icerikAyniMi(hedefYol, veri.deger);
+                const Sonuc<bool> ayni = ust.icerikAyniMi(g.ad, veri.deger);
                 if (!ayni.hata && ayni.deger) return {};
             }
         }
-        if (onceki == YolTuru::klasor) return Hata::yeni("open " + hedefYol + ": is a directory");
-        std::string yeni = geciciAd(ustKlasor(hedefYol), "yeni");
-        dosyalar.push_back({std::move(hedefYol), std::move(yeni), onceki, {}, false});
-        return os_.yeniDosyaYaz(dosyalar.back().yeni, veri.deger);
+        if (onceki == YolTuru::klasor) return Hata::yeni("open " + ust.altYol(ad) + ": is a directory");
+        dosyalar.push_back({u, std::string(ad), geciciAd("yeni"), onceki, {}, false});
+        const Yerlestirme& d = dosyalar.back();
+        if (Hata y = ust.yeniDosyaYaz(d.yeni, veri.deger)) {
+            return dosyaninHatasi(y, ilkKelime(y.metin), ust.altYol(ad), d.yeni);
+        }
+        return {};
     });
     if (h) {
-        for (const Yerlestirme& d : dosyalar) os_.dosyaSil(d.yeni);
+        for (const Yerlestirme& d : dosyalar) klasorler[d.klasor].klasor->sil(d.yeni);
         return h;
     }
-    return yerlerineKoy(dosyalar);
+    return yerlerineKoy(klasorler, dosyalar);
 }
 
-Hata Kurulum::yerlerineKoy(std::vector<Yerlestirme>& dosyalar) {
+Hata Kurulum::yerlerineKoy(std::vector<AcikKlasor>& klasorler, std::vector<Yerlestirme>& dosyalar) {
     Hata h;
     size_t i = 0;
     for (; i < dosyalar.size(); ++i) {
         Yerlestirme& d = dosyalar[i];
+        Klasor& k = *klasorler[d.klasor].klasor;
         if (d.onceki != YolTuru::yok) {
             // The old file keeps a second name, so that its final name is never
             // missing: the rename below replaces it in one step. Where the file
             // system has no hard links, or a link stands there, it is moved aside.
-            d.eski = geciciAd(ustKlasor(d.hedef), "eski");
-            if (d.onceki == YolTuru::bag || os_.ikinciAdVer(d.hedef, d.eski)) {
-                if ((h = os_.yenidenAdlandir(d.hedef, d.eski))) {
+            d.eski = geciciAd("eski");
+            if (d.onceki == YolTuru::bag || k.ikinciAdVer(d.ad, d.eski)) {
+                if (Hata t = k.yenidenAdlandir(d.ad, d.eski)) {
+                    h = dosyaninHatasi(t, "rename", k.altYol(d.ad), d.eski);
                     d.eski.clear();
                     break;
                 }
                 d.tasindi = true;
             }
         }
-        if ((h = os_.yenidenAdlandir(d.yeni, d.hedef))) break;
+        if (Hata t = k.yenidenAdlandir(d.yeni, d.ad)) {
+            h = dosyaninHatasi(t, "rename", k.altYol(d.ad), d.yeni);
+            break;
+        }
     }
     if (!h) {
         for (const Yerlestirme& d : dosyalar) {
-            if (!d.eski.empty()) adiSil(d.eski, d.onceki == YolTuru::bag);
+            if (!d.eski.empty()) klasorler[d.klasor].klasor->sil(d.eski);
         }
         return {};
     }
@@ -171,18 +194,19 @@ Hata Kurulum::yerlerineKoy(std::vector<Yerlestirme>& dosyalar) {
     // it, newest first. The new copies not yet switched go.
     for (size_t j = i + 1; j-- > 0;) {
         const Yerlestirme& d = dosyalar[j];
+        Klasor& k = *klasorler[d.klasor].klasor;
         const bool yerlesti = j < i;
         Hata g;
         if (!d.eski.empty() && (yerlesti || d.tasindi)) {
-            g = os_.yenidenAdlandir(d.eski, d.hedef);
+            g = k.yenidenAdlandir(d.eski, d.ad);
         } else if (!d.eski.empty()) {
-            os_.dosyaSil(d.eski);  // the file that failed kept its name: its second name goes
+            k.sil(d.eski);  // the file that failed kept its name: its second name goes
         } else if (yerlesti) {
-            g = os_.dosyaSil(d.hedef);
+            g = k.sil(d.ad);
         }
-        if (g) logYaz("geri alınamadı %s: %v", d.hedef, g);
+        if (g) logYaz("geri alınamadı %s: %v", k.altYol(d.ad), g);
     }
-    for (size_t k = i; k < dosyalar.size(); ++k) os_.dosyaSil(dosyalar[k].yeni);
+    for (size_t k = i; k < dosyalar.size(); ++k) klasorler[dosyalar[k].klasor].klasor->sil(dosyalar[k].yeni);
     return h;
 }
 

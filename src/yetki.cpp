@@ -26,9 +26,11 @@ bool Kurulum::yazilabilirMi(std::string_view klasor) {
         if (ust == k) return false;
         k = std::move(ust);
     }
-    const std::string deneme = yolBirlestir(k, bicimle("vornik-yazma-testi-%d.tmp", {os_.simdiNs()}));
-    if (os_.bosDosyaOlustur(deneme)) return false;
-    os_.dosyaSil(deneme);
+    Sonuc<std::unique_ptr<Klasor>> acik = hedefiAc(k);
+    if (acik.hata) return false;
+    const std::string deneme = bicimle("vornik-yazma-testi-%d.tmp", {os_.simdiNs()});
+    if (acik.deger->yeniDosyaYaz(deneme, {})) return false;
+    acik.deger->sil(deneme);
     return true;
 }
 

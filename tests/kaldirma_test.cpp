@@ -23,7 +23,7 @@ protected:
     std::string kurulu(const std::string& startup) {
         os.klasorEkle(startup);
         Kurulum k(os, ayar, payload);
-        EXPECT_FALSE(k.payloadiYaz(startup + "\\Vornik Rudir"));
+        EXPECT_FALSE(dagitimaYaz(k, startup + "\\Vornik Rudir"));
         os.degisiklikler.clear();
         return startup + "\\Vornik Rudir";
     }
@@ -129,9 +129,9 @@ TEST_F(Kaldirma, BaglarIzlenmez) {
                          "\\Vornik Rudir: is a link (symbolic link or junction), not followed"));
     EXPECT_EQ(altindakiler("C:\\Korunan"), (std::vector<std::string>{"Vornik Rudir.arb", "ic.bmp"}));
     // A payload folder a link: the link goes as itself.
-    os.agacSil(startup + "\\Vornik Rudir");
+    os.agacKaldir(startup + "\\Vornik Rudir");
     const std::string d = kurulu(startup);
-    os.agacSil(d + "\\alt");
+    os.agacKaldir(d + "\\alt");
     os.bagEkle(d + "\\alt", "C:\\Korunan");
     EXPECT_EQ(calistir({"/kaldir"}), 0);
     EXPECT_FALSE(os.varMi(d));

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kurulum.h"
 #include "sahte_sistem.h"
+#include "yol.h"
 
 namespace vornik {
 
@@ -77,6 +80,23 @@ protected:
             if (d.find("\\vornik-yazma-testi-") == std::string::npos) v.push_back(d);
         }
         return v;
+    }
+
+    // The stages on folders opened by path, as the sequence opens them.
+    Hata dagitimaYaz(Kurulum& k, const std::string& dagitim, SahteSistem* makine = nullptr) {
+        Sonuc<std::unique_ptr<Klasor>> t = (makine ? *makine : os).klasorAc(ustKlasor(dagitim), true);
+        return t.hata ? t.hata : k.dagitimaKur(*t.deger);
+    }
+    void eskiKlasorleriSil(const std::string& hedef) {
+        Sonuc<std::unique_ptr<Klasor>> t = os.klasorAc(hedef, true);
+        if (t.hata) return;
+        Sonuc<std::vector<Girdi>> g = t.deger->listele();
+        std::sort(g.deger.begin(), g.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
+        kurulum.eskiKlasorleriSil(*t.deger, g.deger);
+    }
+    void artiklariSil(const std::string& dagitim) {
+        Sonuc<std::unique_ptr<Klasor>> t = os.klasorAc(dagitim, true);
+        if (!t.hata) kurulum.artiklariSil(*t.deger);
     }
 
     SahteSistem os;

@@ -158,7 +158,7 @@ TEST_F(Kur, VarOlanDosyaTamamenYenilenirYabancilarKalir) {
     EXPECT_EQ(os.icerik(d + "\\notlar.doc"), "kullanıcının");
 }
 
-TEST_F(Kur, AltKlasorluPayloadEksikUstleriOlusturur) {
+TEST_F(Kur, AltKlasorluPayloadKlasorleriniOlusturur) {
     static const unsigned char v[] = "x";
     const PayloadAgaci agac({{"payload", true, nullptr, 0},
                              {"payload/a", true, nullptr, 0},
@@ -166,7 +166,8 @@ TEST_F(Kur, AltKlasorluPayloadEksikUstleriOlusturur) {
                              {"payload/a/b/c.bmp", false, v, 1},
                              {"payload/bos", true, nullptr, 0}});
     Kurulum k(os, sevkAyarlari, agac);
-    EXPECT_FALSE(k.payloadiYaz("C:\\yeni\\derin\\Vornik Rudir"));
+    os.klasorEkle("C:\\yeni\\derin");
+    EXPECT_FALSE(dagitimaYaz(k, "C:\\yeni\\derin\\Vornik Rudir"));
     EXPECT_EQ(os.icerik("C:\\yeni\\derin\\Vornik Rudir\\a\\b\\c.bmp"), "x");
     EXPECT_TRUE(os.klasorMu("C:\\yeni\\derin\\Vornik Rudir\\bos"));
 }

@@ -84,6 +84,10 @@ bool SahteSistem::yazilamazMi(std::string_view yol) const {
     return false;
 }
 
+void SahteSistem::cagrildi(std::string_view islem, std::string_view yol) {
+    if (oncesinde) oncesinde(islem, yol);
+}
+
 Hata SahteSistem::arizaVarMi(std::string_view islem, std::string_view yol) {
     if (!ariza) return {};
     std::string m = ariza(islem, yol);
@@ -95,18 +99,18 @@ void SahteSistem::klasorEkle(std::string_view yol) {
     const std::string y = duzYol(yol);
     const std::string ust = ustKlasor(y);
     if (ust != y) klasorEkle(ust);
-    if (!bul(y)) dugumler_[katla(y)] = Dugum{y, true, {}, {}};
+    if (!bul(y)) yeniDugum(y, true);
 }
 
 void SahteSistem::dosyaEkle(std::string_view yol, std::string_view icerik) {
     const std::string y = duzYol(yol);
     klasorEkle(ustKlasor(y));
-    dugumler_[katla(y)] = Dugum{y, false, std::make_shared<std::string>(icerik), {}};
+    yeniDugum(y, false, std::make_shared<std::string>(icerik));
 }
 
 void SahteSistem::bagEkle(std::string_view yol, std::string_view hedef) {
     const std::string y = yer(yol, false);
-    dugumler_[katla(y)] = Dugum{y, false, {}, std::string(hedef)};
+    yeniDugum(y, false, {}, std::string(hedef));
 }
 
 void SahteSistem::kayitMetniKoy(KayitKoku kok, std::string_view a, std::u16string_view metin, uint32_t tur) {
@@ -173,87 +177,220 @@ Sonuc<bool> SahteSistem::yolSorgula(std::string_view yol) {
     return {d->klasor, {}};
 }
 
-Sonuc<YolTuru> SahteSistem::yolTuru(std::string_view yol) {
-    if (Hata h = arizaVarMi("lstat", yol)) return {YolTuru::yok, h};
+YolTuru SahteSistem::yolTuru(std::string_view yol) const {
     const Dugum* d = bul(yol, false);
-    if (!d) return {YolTuru::yok, {}};
-    if (d->bag) return {YolTuru::bag, {}};
-    return {d->klasor ? YolTuru::klasor : YolTuru::dosya, {}};
+    if (!d) return YolTuru::yok;
+    if (d->bag) return YolTuru::bag;
+    return d->klasor ? YolTuru::klasor : YolTuru::dosya;
 }
 
-Hata SahteSistem::klasorYap(std::string_view yol) {
-    if (Hata h = arizaVarMi("mkdir", yol)) return h;
-    if (bul(yol, false)) return hata("mkdir", yol, "Cannot create a file when that file already exists.");
-    if (!ustKlasorVarMi(yol)) return hata("mkdir", yol, "The system cannot find the path specified.");
-    if (yazilamazMi(yol)) return hata("mkdir", yol, erisimYok);
-    const std::string y = yer(yol, false);
-    dugumler_[katla(y)] = Dugum{y, true, {}, {}};
-    degisiklikler.push_back("mkdir " + std::string(yol));
+SahteSistem::Dugum& SahteSistem::yeniDugum(const std::string& yol, bool klasor, std::shared_ptr<std::string> icerik,
+                                           std::optional<std::string> bag) {
+    return dugumler_[katla(yol)] = Dugum{yol, ++sonKimlik_, klasor, std::move(icerik), std::move(bag)};
+}
+
+std::string SahteSistem::neredeyse(uint64_t kimlik) const {
+    for (const auto& [k, d] : dugumler_) {
+        if (d.kimlik == kimlik) return d.yol;
+    }
     return {};
 }
 
-Hata SahteSistem::yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
-    if (Hata h = arizaVarMi("open", yol)) return h;
-    if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
-    if (bul(yol, false)) return hata("open", yol, "The file exists.");
-    if (yazilamazMi(yol)) return hata("open", yol, erisimYok);
-    const std::string y = yer(yol, false);
-    Dugum& d = dugumler_[katla(y)] = Dugum{y, false, std::make_shared<std::string>(), {}};
-    degisiklikler.push_back("write " + std::string(yol));
-    // A failed write leaves what was written before it, as a full disk does.
-    if (Hata h = arizaVarMi("write", yol)) return h;
-    d.icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
-    return {};
-}
-
-Hata SahteSistem::yenidenAdlandir(std::string_view eski, std::string_view yeni) {
-    const std::string ikisi = std::string(eski) + " " + std::string(yeni);
-    if (Hata h = arizaVarMi("rename", ikisi)) return h;
-    const Dugum* e = bul(eski, false);
-    if (!e) return hata("rename", ikisi, bulunamadi);
-    if (!ustKlasorVarMi(yeni)) return hata("rename", ikisi, "The system cannot find the path specified.");
-    const Dugum* y = bul(yeni, false);
-    if ((y && y->klasor) || yazilamazMi(yeni) || yazilamazMi(eski)) return hata("rename", ikisi, erisimYok);
-    const std::string ek = katla(e->yol);
-    const std::string yy = yer(yeni, false);
-    dugumler_.erase(katla(yy));
-    // The node and, for a folder, everything below it take the new name.
+void SahteSistem::tasi(const std::string& eski, const std::string& yeni) {
+    const std::string ek = katla(eski);
     std::vector<Dugum> tasinan;
     for (auto it = dugumler_.begin(); it != dugumler_.end();) {
         if (it->first == ek || it->first.starts_with(ek + "\\")) {
             tasinan.push_back(std::move(it->second));
-            tasinan.back().yol = yy + tasinan.back().yol.substr(ek.size());
+            tasinan.back().yol = yeni + tasinan.back().yol.substr(eski.size());
             it = dugumler_.erase(it);
         } else {
             ++it;
         }
     }
     for (Dugum& d : tasinan) dugumler_[katla(d.yol)] = std::move(d);
-    degisiklikler.push_back("rename " + ikisi);
-    return {};
 }
 
-Sonuc<bool> SahteSistem::icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) {
-    if (Hata h = arizaVarMi("read", yol)) return {false, h};
-    const Dugum* d = bul(yol, false);
-    if (!d) return {false, hata("open", yol, bulunamadi)};
-    if (d->klasor || d->bag) return {false, {}};
-    okunanlar.push_back(std::string(yol));
-    return {*d->icerik == std::string_view(reinterpret_cast<const char*>(veri.data()), veri.size()), {}};
+void SahteSistem::takas(std::string_view a, std::string_view b) {
+    const std::string ya = yer(a, false), yb = yer(b, false);
+    const std::string ara = ya + ".~takas";
+    tasi(ya, ara);
+    tasi(yb, ya);
+    tasi(ara, yb);
 }
 
-Hata SahteSistem::ikinciAdVer(std::string_view yol, std::string_view ad) {
-    const std::string ikisi = std::string(yol) + " " + std::string(ad);
-    if (Hata h = arizaVarMi("link", ikisi)) return h;
+void SahteSistem::agacKaldir(std::string_view yol) {
+    const std::string k = anahtar(yol, false);
+    for (auto it = dugumler_.begin(); it != dugumler_.end();) {
+        it = it->first == k || it->first.starts_with(k + "\\") ? dugumler_.erase(it) : std::next(it);
+    }
+}
+
+void SahteSistem::sertBagEkle(std::string_view yol, std::string_view ad) {
     const Dugum* d = bul(yol, false);
-    if (!d) return hata("link", ikisi, bulunamadi);
-    if (d->klasor || d->bag) return hata("link", ikisi, erisimYok);
-    if (bul(ad, false)) return hata("link", ikisi, "Cannot create a file when that file already exists.");
-    if (!ustKlasorVarMi(ad) || yazilamazMi(ad)) return hata("link", ikisi, erisimYok);
-    const std::string y = yer(ad, false);
-    dugumler_[katla(y)] = Dugum{y, false, d->icerik, {}};
-    degisiklikler.push_back("link " + ikisi);
-    return {};
+    if (d && d->icerik) yeniDugum(yer(ad, false), false, d->icerik);
+}
+
+// A folder of the stand-in held open: it holds on to the node, wherever that is
+// moved, as a Windows handle does.
+class SahteKlasor final : public Klasor {
+public:
+    SahteKlasor(SahteSistem& os, uint64_t kimlik, std::string yol) : Klasor(std::move(yol)), os_(os), kimlik_(kimlik) {}
+
+    Sonuc<std::vector<Girdi>> listele() override {
+        if (Hata h = os_.arizaVarMi("open", yol())) return {{}, h};
+        const std::string burasi = os_.neredeyse(kimlik_);
+        if (burasi.empty()) return {{}, hata("open", yol(), SahteSistem::bulunamadi)};
+        const std::string k = SahteSistem::katla(burasi);
+        Sonuc<std::vector<Girdi>> s;
+        for (const auto& [ak, alt] : os_.dugumler_) {
+            if (ak != k && SahteSistem::katla(ustKlasor(alt.yol)) == k) {
+                s.deger.push_back({std::string(sonEleman(alt.yol)), alt.klasor, alt.bag.has_value(),
+                                   alt.icerik ? alt.icerik->size() : 0});
+            }
+        }
+        return s;
+    }
+
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) override {
+        if (Hata h = once("open", ad)) return {nullptr, h};
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return {nullptr, hata("open", altYol(ad), SahteSistem::bulunamadi)};
+        if (d->bag) return {nullptr, bagHatasi("open", altYol(ad))};
+        if (!d->klasor) return {nullptr, hata("open", altYol(ad), "The directory name is invalid.")};
+        return {std::make_unique<SahteKlasor>(os_, d->kimlik, altYol(ad)), {}};
+    }
+
+    Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) override {
+        if (Hata h = once("mkdir", ad)) return {nullptr, h};
+        if (dugum(ad)) return {nullptr, hata("mkdir", altYol(ad), "Cannot create a file when that file already exists.")};
+        if (os_.yazilamazMi(gercek(ad))) return {nullptr, hata("mkdir", altYol(ad), SahteSistem::erisimYok)};
+        const SahteSistem::Dugum& d = os_.yeniDugum(gercek(ad), true);
+        os_.degisiklikler.push_back("mkdir " + altYol(ad));
+        return {std::make_unique<SahteKlasor>(os_, d.kimlik, altYol(ad)), {}};
+    }
+
+    Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) override {
+        if (Hata h = once("open", ad)) return h;
+        if (dugum(ad)) return hata("open", altYol(ad), "The file exists.");
+        if (os_.yazilamazMi(gercek(ad))) return hata("open", altYol(ad), SahteSistem::erisimYok);
+        SahteSistem::Dugum& d = os_.yeniDugum(gercek(ad), false, std::make_shared<std::string>());
+        os_.degisiklikler.push_back("write " + altYol(ad));
+        // A failed write leaves what was written before it, as a full disk does.
+        if (Hata h = os_.arizaVarMi("write", altYol(ad))) return h;
+        d.icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
+        return {};
+    }
+
+    Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) override {
+        if (Hata h = once("read", ad)) return {false, h};
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return {false, hata("open", altYol(ad), SahteSistem::bulunamadi)};
+        if (d->klasor || d->bag) return {false, {}};
+        os_.okunanlar.push_back(altYol(ad));
+        return {*d->icerik == std::string_view(reinterpret_cast<const char*>(veri.data()), veri.size()), {}};
+    }
+
+    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override {
+        const std::string ikisi = altYol(eski) + " " + altYol(yeni);
+        if (!tekAdMi(eski) || !tekAdMi(yeni)) return hata("rename", ikisi, gecersizAd);
+        os_.cagrildi("rename", ikisi);
+        if (Hata h = os_.arizaVarMi("rename", ikisi)) return h;
+        const SahteSistem::Dugum* e = dugum(eski);
+        if (!e) return hata("rename", ikisi, SahteSistem::bulunamadi);
+        const SahteSistem::Dugum* y = dugum(yeni);
+        if ((y && y->klasor) || os_.yazilamazMi(gercek(yeni))) return hata("rename", ikisi, SahteSistem::erisimYok);
+        const std::string kaynak = e->yol;
+        os_.dugumler_.erase(SahteSistem::katla(gercek(yeni)));
+        os_.tasi(kaynak, gercek(yeni));
+        os_.degisiklikler.push_back("rename " + ikisi);
+        return {};
+    }
+
+    Hata ikinciAdVer(std::string_view ad, std::string_view yeni) override {
+        const std::string ikisi = altYol(ad) + " " + altYol(yeni);
+        if (!tekAdMi(ad) || !tekAdMi(yeni)) return hata("link", ikisi, gecersizAd);
+        os_.cagrildi("link", ikisi);
+        if (Hata h = os_.arizaVarMi("link", ikisi)) return h;
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return hata("link", ikisi, SahteSistem::bulunamadi);
+        if (d->klasor || d->bag) return hata("link", ikisi, SahteSistem::erisimYok);
+        if (dugum(yeni)) return hata("link", ikisi, "Cannot create a file when that file already exists.");
+        if (os_.yazilamazMi(gercek(yeni))) return hata("link", ikisi, SahteSistem::erisimYok);
+        os_.yeniDugum(gercek(yeni), false, d->icerik);
+        os_.degisiklikler.push_back("link " + ikisi);
+        return {};
+    }
+
+    Hata sil(std::string_view ad) override {
+        if (Hata h = once("remove", ad)) return h;
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return hata("remove", altYol(ad), SahteSistem::bulunamadi);
+        const std::string k = SahteSistem::katla(d->yol);
+        if (d->klasor) {
+            for (const auto& [ak, alt] : os_.dugumler_) {
+                if (ak.starts_with(k + "\\")) return hata("remove", altYol(ad), "The directory is not empty.");
+            }
+        }
+        if (os_.yazilamazMi(d->yol)) return hata("remove", altYol(ad), SahteSistem::erisimYok);
+        os_.degisiklikler.push_back((d->klasor ? "rmdir " : "remove ") + altYol(ad));
+        os_.dugumler_.erase(k);
+        return {};
+    }
+
+    Hata agacSil(std::string_view ad) override {
+        if (Hata h = once("removeall", ad)) return h;
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return {};
+        const std::string k = SahteSistem::katla(d->yol);
+        for (auto it = os_.dugumler_.begin(); it != os_.dugumler_.end();) {
+            const bool altinda = it->first == k || it->first.starts_with(k + "\\");
+            it = altinda ? os_.dugumler_.erase(it) : std::next(it);
+        }
+        os_.degisiklikler.push_back("removeall " + altYol(ad));
+        return {};
+    }
+
+private:
+    static constexpr const char* gecersizAd = "The filename, directory name, or volume label syntax is incorrect.";
+
+    // Where a name in this folder stands now.
+    std::string gercek(std::string_view ad) const { return os_.neredeyse(kimlik_) + "\\" + std::string(ad); }
+    const SahteSistem::Dugum* dugum(std::string_view ad) const {
+        const std::string burasi = os_.neredeyse(kimlik_);
+        if (burasi.empty()) return nullptr;
+        auto it = os_.dugumler_.find(SahteSistem::katla(burasi + "\\" + std::string(ad)));
+        return it == os_.dugumler_.end() ? nullptr : &it->second;
+    }
+    Hata once(std::string_view islem, std::string_view ad) {
+        if (!tekAdMi(ad)) return hata(islem, altYol(ad), gecersizAd);
+        os_.cagrildi(islem, altYol(ad));
+        if (Hata h = os_.arizaVarMi(islem, altYol(ad))) return h;
+        if (os_.neredeyse(kimlik_).empty()) return hata(islem, altYol(ad), SahteSistem::bulunamadi);
+        return {};
+    }
+
+    SahteSistem& os_;
+    uint64_t kimlik_;
+};
+
+Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool baglariIzle) {
+    cagrildi("open", yol);
+    if (Hata h = arizaVarMi("open", yol)) return {nullptr, h};
+    if (!baglariIzle) {
+        // One element at a time from the volume root: a link anywhere is refused.
+        const std::string y = duzYol(yol);
+        for (size_t i = birimUzunlugu(y) + 1; i <= y.size(); ++i) {
+            if (i < y.size() && y[i] != '\\') continue;
+            const std::string bas = y.substr(0, i);
+            auto it = dugumler_.find(katla(bas));
+            if (it != dugumler_.end() && it->second.bag) return {nullptr, bagHatasi("open", bas)};
+        }
+    }
+    const Dugum* d = bul(yol);
+    if (!d) return {nullptr, hata("open", yol, bulunamadi)};
+    if (!d->klasor) return {nullptr, hata("open", yol, "The directory name is invalid.")};
+    return {std::make_unique<SahteKlasor>(*this, d->kimlik, std::string(yol)), {}};
 }
 
 Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
@@ -262,58 +399,8 @@ Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
     Dugum* d = bul(yol, false);
     // A link, or a second name of another file, is refused as by the real log.
     if (d && (d->klasor || d->bag || d->icerik.use_count() > 1)) return hata("open", yol, erisimYok);
-    if (!d) {
-        const std::string y = yer(yol, false);
-        d = &(dugumler_[katla(y)] = Dugum{y, false, std::make_shared<std::string>(), {}});
-    }
+    if (!d) d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
     *d->icerik += veri;
-    return {};
-}
-
-Hata SahteSistem::bosDosyaOlustur(std::string_view yol) {
-    if (Hata h = arizaVarMi("create", yol)) return h;
-    if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
-    if (yazilamazMi(yol)) return hata("open", yol, erisimYok);
-    const std::string y = yer(yol, true);
-    dugumler_[katla(y)] = Dugum{y, false, std::make_shared<std::string>(), {}};
-    degisiklikler.push_back("create " + std::string(yol));
-    return {};
-}
-
-Hata SahteSistem::dosyaSil(std::string_view yol) {
-    if (Hata h = arizaVarMi("remove", yol)) return h;
-    const Dugum* d = bul(yol, false);
-    if (!d) return hata("remove", yol, bulunamadi);
-    if (d->klasor) return hata("remove", yol, erisimYok);
-    dugumler_.erase(anahtar(yol, false));
-    degisiklikler.push_back("remove " + std::string(yol));
-    return {};
-}
-
-Hata SahteSistem::agacSil(std::string_view yol) {
-    if (Hata h = arizaVarMi("removeall", yol)) return h;
-    const std::string k = anahtar(yol, false);
-    if (!dugumler_.count(k)) return {};
-    for (auto it = dugumler_.begin(); it != dugumler_.end();) {
-        const bool altinda = it->first == k || it->first.starts_with(k + "\\");
-        it = altinda ? dugumler_.erase(it) : std::next(it);
-    }
-    degisiklikler.push_back("removeall " + std::string(yol));
-    return {};
-}
-
-Hata SahteSistem::klasorSil(std::string_view yol) {
-    if (Hata h = arizaVarMi("rmdir", yol)) return h;
-    const Dugum* d = bul(yol, false);
-    if (!d) return hata("remove", yol, bulunamadi);
-    if (!d->klasor || d->bag) return hata("remove", yol, "The directory name is invalid.");
-    const std::string k = katla(d->yol);
-    for (const auto& [ak, alt] : dugumler_) {
-        if (ak.starts_with(k + "\\")) return hata("remove", yol, "The directory is not empty.");
-    }
-    if (yazilamazMi(yol)) return hata("remove", yol, erisimYok);
-    dugumler_.erase(k);
-    degisiklikler.push_back("rmdir " + std::string(yol));
     return {};
 }
 

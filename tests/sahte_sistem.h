@@ -25,7 +25,11 @@ public:
     // A symbolic link or junction at yol (its parent must exist), leading to hedef.
     void bagEkle(std::string_view yol, std::string_view hedef);
     // A second name (hard link) of the file at yol.
-    void sertBagEkle(std::string_view yol, std::string_view ad) { ikinciAdVer(yol, ad); }
+    void sertBagEkle(std::string_view yol, std::string_view ad);
+    void agacKaldir(std::string_view yol);  // the name and everything below it
+    // Exchanges what stands at two names, with everything below them, as a user
+    // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
+    void takas(std::string_view a, std::string_view b);
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
     void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin, uint32_t tur = REG_SZ_TURU);
     std::map<std::tuple<KayitKoku, std::string>, KayitDegeri> kayit;
@@ -42,6 +46,10 @@ public:
     // Makes an operation fail: given the operation's name and path, returns the
     // error text, or an empty text to let it go on.
     std::function<std::string(std::string_view islem, std::string_view yol)> ariza;
+    // Called before every operation on the file system, before ariza: a test may
+    // change what stands at a name between any two calls.
+    std::function<void(std::string_view islem, std::string_view yol)> oncesinde;
+    bool yonetici = false;  // the run has administrator rights
 
     // --- Reading what happened ---
     // These follow links, as a program reading the path would.
@@ -64,17 +72,12 @@ public:
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
-    Sonuc<YolTuru> yolTuru(std::string_view yol) override;
-    Hata klasorYap(std::string_view yol) override;
-    Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
-    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
-    Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
-    Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) override;
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
+    bool yonetimHakkiVar() override { return yonetici; }
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
-    Hata bosDosyaOlustur(std::string_view yol) override;
-    Hata dosyaSil(std::string_view yol) override;
-    Hata agacSil(std::string_view yol) override;
-    Hata klasorSil(std::string_view yol) override;
+    // What a folder held open may do: the same operations by path, the path taken
+    // from where the folder stands now.
+    YolTuru yolTuru(std::string_view yol) const;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override { return gecici; }
     Sonuc<std::string> programYolu() override { return program; }
@@ -91,8 +94,10 @@ public:
     static constexpr const char* erisimYok = "Access is denied.";
 
 private:
+    friend class SahteKlasor;
     struct Dugum {
         std::string yol;  // as first spelt
+        uint64_t kimlik = 0;  // what a handle holds on to
         bool klasor = false;
         std::shared_ptr<std::string> icerik;  // shared by the names of a hard-linked file
         std::optional<std::string> bag;       // a link's target
@@ -104,12 +109,21 @@ private:
     std::string yer(std::string_view yol, bool sonunuIzle) const;
     std::string anahtar(std::string_view yol, bool sonunuIzle = true) const { return katla(yer(yol, sonunuIzle)); }
     Hata arizaVarMi(std::string_view islem, std::string_view yol);
+    void cagrildi(std::string_view islem, std::string_view yol);
     Dugum* bul(std::string_view yol, bool sonunuIzle = true);
     const Dugum* bul(std::string_view yol, bool sonunuIzle = true) const;
     bool ustKlasorVarMi(std::string_view yol) const;
     bool yazilamazMi(std::string_view yol) const;
 
+    // The path at which the node kimlik stands now; empty once it is gone.
+    std::string neredeyse(uint64_t kimlik) const;
+    Dugum& yeniDugum(const std::string& yol, bool klasor, std::shared_ptr<std::string> icerik = {},
+                     std::optional<std::string> bag = {});
+    // Moves a node, with everything below it, to a new path.
+    void tasi(const std::string& eski, const std::string& yeni);
+
     std::map<std::string, Dugum> dugumler_;
+    uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
     int64_t saatNs_ = 1'700'000'000'000'000'000;
 };

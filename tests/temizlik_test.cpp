@@ -24,7 +24,7 @@ TEST_F(Temizlik, SevkEdilenEskiAdlarBaytBaytEslesir) {
         os.dosyaEkle(std::string(hedef) + "\\" + ad + "\\Vornik.arb");
     }
     os.dosyaEkle(std::string(hedef) + "\\VornikRudir2");
-    kurulum.eskiKlasorleriSil(hedef);
+    eskiKlasorleriSil(hedef);
     EXPECT_EQ(kalanlar(), (std::vector<std::string>{"Vornik", "Vornik Rudir", "VornikRudir2"}));
     EXPECT_EQ(logSatirlari(),
               (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\"", "eski klasör silindi: \"  Vornik\""}));
@@ -32,22 +32,9 @@ TEST_F(Temizlik, SevkEdilenEskiAdlarBaytBaytEslesir) {
 
 TEST_F(Temizlik, HarfleriFarkliEskiKlasorKalir) {
     os.klasorEkle("C:\\S\\vornikRUDIR");
-    kurulum.eskiKlasorleriSil(hedef);
+    eskiKlasorleriSil(hedef);
     EXPECT_EQ(kalanlar(), (std::vector<std::string>{"vornikRUDIR"}));
     EXPECT_TRUE(logSatirlari().empty());
-}
-
-TEST_F(Temizlik, YerelHedefUzunBicimleAgPaylasimiDuzYolla) {
-    os.klasorEkle("C:\\S\\VornikRudir");
-    kurulum.eskiKlasorleriSil("C:\\S\\");
-    os.klasorEkle("\\\\sunucu\\pay\\Startup\\VornikRudir");
-    kurulum.eskiKlasorleriSil("\\\\sunucu\\pay\\Startup");
-    EXPECT_EQ(os.degisiklikler, (std::vector<std::string>{"removeall \\\\?\\C:\\S\\VornikRudir",
-                                                          "removeall \\\\sunucu\\pay\\Startup\\VornikRudir"}));
-    os.klasorEkle("C:\\calisma\\goreli\\VornikRudir");
-    os.degisiklikler.clear();
-    kurulum.eskiKlasorleriSil("goreli");
-    EXPECT_EQ(os.degisiklikler, (std::vector<std::string>{"removeall \\\\?\\C:\\calisma\\goreli\\VornikRudir"}));
 }
 
 TEST_F(Temizlik, SilinemeyenKlasorHatasiylaLoglanir) {
@@ -57,15 +44,15 @@ TEST_F(Temizlik, SilinemeyenKlasorHatasiylaLoglanir) {
                                                   "another process."
                                                 : "");
     };
-    kurulum.eskiKlasorleriSil(hedef);
+    eskiKlasorleriSil(hedef);
     EXPECT_EQ(logSatirlari(), (std::vector<std::string>{
-                                  "eski klasör silinemedi \"VornikRudir\": removeall \\\\?\\C:\\S\\VornikRudir: The "
+                                  "eski klasör silinemedi \"VornikRudir\": removeall C:\\S\\VornikRudir: The "
                                   "process cannot access the file because it is being used by another process."}));
 }
 
 TEST_F(Temizlik, OkunamayanHedefSessizceAtlanir) {
-    kurulum.eskiKlasorleriSil("C:\\yok");
-    kurulum.artiklariSil("C:\\yok\\Vornik Rudir");
+    eskiKlasorleriSil("C:\\yok");
+    artiklariSil("C:\\yok\\Vornik Rudir");
     EXPECT_TRUE(logSatirlari().empty());
     EXPECT_TRUE(os.degisiklikler.empty());
 }
@@ -83,7 +70,7 @@ protected:
 };
 
 TEST_P(EskiAdlari, BosBoslukVeDagitimAdiAtlanir) {
-    kurulum.eskiKlasorleriSil(hedef);
+    eskiKlasorleriSil(hedef);
     EXPECT_EQ(logSatirlari(), GetParam().loglar);
     EXPECT_TRUE(os.varMi("C:\\S\\Vornik Rudir"));
     EXPECT_TRUE(os.varMi("C:\\S\\ "));
@@ -103,7 +90,7 @@ TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
     for (const char* f : dosyalar) os.dosyaEkle(d + "\\" + f);
     os.dosyaEkle(d + "\\alt\\eski.txt");
     os.klasorEkle(d + "\\klasor.txt");
-    kurulum.artiklariSil(d);
+    artiklariSil(d);
     std::vector<std::string> kalan;
     for (const auto& g : os.klasorListele(d).deger) kalan.push_back(g.ad);
     std::sort(kalan.begin(), kalan.end());
@@ -121,7 +108,7 @@ TEST_F(Temizlik, SilinemeyenArtikSessizceKalir) {
     os.ariza = [](std::string_view islem, std::string_view) {
         return std::string(islem == "remove" ? SahteSistem::erisimYok : "");
     };
-    kurulum.artiklariSil("C:\\S\\Vornik Rudir");
+    artiklariSil("C:\\S\\Vornik Rudir");
     EXPECT_TRUE(os.varMi("C:\\S\\Vornik Rudir\\kilitli.txt"));
     EXPECT_TRUE(logSatirlari().empty());
 }

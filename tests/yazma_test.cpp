@@ -52,7 +52,7 @@ TEST_F(Yazma, DosyalarYanlarindaHazirlanipAdlarinaTasinir) {
     EXPECT_EQ(dosyalar(d), yeniSurum);
     std::vector<std::string> yazilanlar;
     for (const std::string& c : os.degisiklikler) {
-        if (c.starts_with("write ")) yazilanlar.push_back(c.substr(6));
+        if (c.starts_with("write ") && c.find("vornik-yazma-testi") == std::string::npos) yazilanlar.push_back(c.substr(6));
     }
     ASSERT_EQ(yazilanlar.size(), 3u);
     for (const std::string& y : yazilanlar) {
@@ -106,7 +106,7 @@ TEST_F(Yazma, PayloadAltKlasoruBagsaHicbirDosyaDegismez) {
     os.dosyaEkle(d + "\\Vornik Rudir.arb", "eski");
     os.dosyaEkle("C:\\Korunan\\ic.bmp", "dokunulmaz");
     os.bagEkle(d + "\\alt", "C:\\Korunan");
-    const Hata h = k.payloadiYaz(d);
+    const Hata h = dagitimaYaz(k, d);
     EXPECT_EQ(h.metin, "mkdir " + d + "\\alt" + bagMetni);
     EXPECT_EQ(os.icerik("C:\\Korunan\\ic.bmp"), "dokunulmaz");
     EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.arb"), "eski");
@@ -124,7 +124,7 @@ TEST_F(Yazma, DosyaAdindakiBagYaDaIkinciAdYerineKonurGosterdigiDegismez) {
     EXPECT_EQ(os.icerik("C:\\Korunan\\sistem.arb"), "dokunulmaz");
     EXPECT_EQ(os.icerik("C:\\Korunan\\ikinci.txt"), "o da dokunulmaz");
     EXPECT_EQ(dosyalar(d), yeniSurum);
-    EXPECT_EQ(os.yolTuru(d + "\\Vornik Rudir.arb").deger, YolTuru::dosya);
+    EXPECT_EQ(os.yolTuru(d + "\\Vornik Rudir.arb"), YolTuru::dosya);
     EXPECT_TRUE(geciciler().empty());
 }
 
@@ -148,10 +148,12 @@ TEST_F(Yazma, HazirlikHatasindaKuruluSurumAynenKalir) {
                 return std::string(i == "write" && ++sayac == n ? diskDolu : "");
             };
             Kurulum k(makine, ayar, payload);
-            const Hata h = k.payloadiYaz(d);
+            const Hata h = dagitimaYaz(k, d, &makine);
             ASSERT_TRUE(h);
-            EXPECT_TRUE(h.metin.starts_with("write " + d + "\\.~vornik-")) << h.metin;
-            EXPECT_TRUE(h.metin.ends_with(std::string(".tmp: ") + diskDolu)) << h.metin;
+            // Named by the add-in file it was writing, the temporary name after it.
+            const char* adlar[] = {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"};
+            EXPECT_TRUE(h.metin.starts_with("write " + d + "\\" + adlar[n - 1] + " (.~vornik-yeni-")) << h.metin;
+            EXPECT_TRUE(h.metin.ends_with(std::string(".tmp): ") + diskDolu)) << h.metin;
             std::map<std::string, std::string> sonra;
             for (const Girdi& g : makine.klasorListele(d).deger) sonra[g.ad] = makine.icerik(d + "\\" + g.ad);
             EXPECT_EQ(sonra, once);
@@ -173,8 +175,9 @@ TEST_F(Yazma, YerineKoymaHatasindaTasinanlarGeriAlinir) {
     EXPECT_TRUE(geciciler().empty());
     const std::vector<std::string> log = logSatirlari();
     ASSERT_GE(log.size(), 3u);
-    EXPECT_TRUE(log[2].starts_with("YAZMA HATASI " + d + ": rename " + d + "\\.~vornik-yeni-")) << log[2];
-    EXPECT_TRUE(log[2].ends_with(".tmp " + d + "\\Vornik Rudir.arb: " + kullanimda)) << log[2];
+    EXPECT_TRUE(log[2].starts_with("YAZMA HATASI " + d + ": rename " + d + "\\Vornik Rudir.arb (.~vornik-yeni-"))
+        << log[2];
+    EXPECT_TRUE(log[2].ends_with(std::string(".tmp): ") + kullanimda)) << log[2];
 }
 
 TEST_F(Yazma, IlkKurulumdaYerineKoymaHatasiYeniDosyalariKaldirir) {
@@ -229,7 +232,7 @@ TEST_F(Yazma, DosyaAdindaKlasorVarsaHedefDuser) {
     const std::string d = hexagonKur() + "\\Vornik Rudir";
     os.dosyaEkle(d + "\\Vornik Rudir.txt\\icinde.doc", "kullanıcının");
     os.dosyaEkle(d + "\\Ikon.bmp", "eski");
-    EXPECT_EQ(kurulum.payloadiYaz(d).metin, "open " + d + "\\Vornik Rudir.txt: is a directory");
+    EXPECT_EQ(dagitimaYaz(kurulum, d).metin, "open " + d + "\\Vornik Rudir.txt: is a directory");
     EXPECT_EQ(os.icerik(d + "\\Ikon.bmp"), "eski");
     EXPECT_EQ(os.icerik(d + "\\Vornik Rudir.txt\\icinde.doc"), "kullanıcının");
     EXPECT_TRUE(geciciler().empty());

@@ -9,7 +9,7 @@ TEST_F(Yetki, YazilabilirKlasordeDenemeDosyasiKalmaz) {
     os.klasorEkle("C:\\S");
     EXPECT_TRUE(kurulum.yazilabilirMi("C:\\S"));
     ASSERT_EQ(os.degisiklikler.size(), 2u);
-    EXPECT_EQ(os.degisiklikler[0], "create C:\\S\\vornik-yazma-testi-1700000000000000001.tmp");
+    EXPECT_EQ(os.degisiklikler[0], "write C:\\S\\vornik-yazma-testi-1700000000000000001.tmp");
     EXPECT_EQ(os.degisiklikler[1], "remove C:\\S\\vornik-yazma-testi-1700000000000000001.tmp");
     for (const std::string& y : os.tumYollar()) EXPECT_EQ(y.find("vornik-yazma-testi"), std::string::npos) << y;
 }
@@ -31,7 +31,7 @@ TEST_F(Yetki, EnYakinVarOlanAtadaDenenir) {
         EXPECT_EQ(kurulum.yazilabilirMi(d.klasor), d.yazilabilir) << d.klasor;
         if (d.denenen) {
             ASSERT_FALSE(os.degisiklikler.empty());
-            EXPECT_TRUE(os.degisiklikler[0].starts_with(std::string("create ") + d.denenen + "\\vornik-yazma-testi-"));
+            EXPECT_TRUE(os.degisiklikler[0].starts_with(std::string("write ") + d.denenen + "\\vornik-yazma-testi-"));
         } else {
             EXPECT_TRUE(os.degisiklikler.empty());
         }

@@ -93,21 +93,17 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
     return 0;
 }
 
-namespace {
-
-Sonuc<std::vector<Girdi>> sirala(Sonuc<std::vector<Girdi>> s) {
-    std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
-    return s;
-}
-
-}  // namespace
-
 Sonuc<std::vector<Girdi>> Kurulum::listele(Klasor& klasor) {
-    return sirala(klasor.listele());
+    return siraliGirdiler(klasor.listele());
 }
 
 Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
-    return sirala(os_.klasorListele(yol));
+    return siraliGirdiler(os_.klasorListele(yol));
+}
+
+Sonuc<std::vector<Girdi>> Kurulum::siraliGirdiler(Sonuc<std::vector<Girdi>> s) {
+    std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
+    return s;
 }
 
 }  // namespace vornik

@@ -108,6 +108,7 @@ private:
     // A folder's entries in ascending byte order of name.
     Sonuc<std::vector<Girdi>> listele(Klasor& klasor);
     Sonuc<std::vector<Girdi>> listele(std::string_view yol);
+    static Sonuc<std::vector<Girdi>> siraliGirdiler(Sonuc<std::vector<Girdi>> s);
 
     Sistem& os_;
     const Ayarlar& ayar_;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../metin.h"
+#include "ortak.h"
 #include "tutamac.h"
 
 namespace vornik {
@@ -52,8 +53,6 @@ AYNI_YERDE(hProcess, hProcess);
 #undef AYNI_YERDE
 static_assert(sizeof(PROCESSENTRY32W) == 568);
 
-namespace {
-
 std::wstring genis(std::string_view m) {
     const std::u16string s = utf16ya(m);
     return std::wstring(s.begin(), s.end());
@@ -79,7 +78,7 @@ std::string sistemMesaji(DWORD kod) {
     return bicimle("winapi error #%d", {kod});
 }
 
-Hata hata(std::string_view islem, std::string_view yol, DWORD kod = GetLastError()) {
+Hata hata(std::string_view islem, std::string_view yol, DWORD kod) {
     return Hata::yeni(std::string(islem) + " " + std::string(yol) + ": " + sistemMesaji(kod));
 }
 
@@ -98,49 +97,23 @@ std::wstring uzunYol(std::string_view yol) {
     return L"\\\\?\\" + tam;
 }
 
-// A symbolic link or junction; a reparse point whose tag is not reported (Wine)
-// counts as one too.
 bool bagMi(DWORD nitelik, DWORD etiket) {
     return (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) && (etiket == 0 || IsReparseTagNameSurrogate(etiket));
 }
 
-// Removes one file or one empty directory. A read-only attribute is cleared when
-// it is what stands in the way.
-bool kaldir(const std::wstring& yol, bool klasor) {
-    auto dene = [&] { return klasor ? RemoveDirectoryW(yol.c_str()) : DeleteFileW(yol.c_str()); };
-    if (dene()) return true;
-    const DWORD kod = GetLastError();
-    const DWORD nitelik = GetFileAttributesW(yol.c_str());
-    if (kod == ERROR_ACCESS_DENIED && nitelik != INVALID_FILE_ATTRIBUTES && (nitelik & FILE_ATTRIBUTE_READONLY) &&
-        SetFileAttributesW(yol.c_str(), nitelik & ~FILE_ATTRIBUTE_READONLY)) {
-        if (dene()) return true;
-        const DWORD yeni = GetLastError();
-        SetFileAttributesW(yol.c_str(), nitelik);
-        SetLastError(yeni);
-        return false;
+Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_t boyut) {
+    while (boyut > 0) {
+        const DWORD parca = boyut > (1u << 30) ? (1u << 30) : static_cast<DWORD>(boyut);
+        DWORD yazilan = 0;
+        if (!WriteFile(dosya, veri, parca, &yazilan, nullptr)) return hata("write", yol);
+        if (yazilan == 0) return hata("write", yol, ERROR_WRITE_FAULT);
+        veri += yazilan;
+        boyut -= yazilan;
     }
-    SetLastError(kod);
-    return false;
+    return {};
 }
 
-// Removes a link (symbolic link or junction) as itself: it is opened without
-// being followed, and deleted through that handle only when the handle is indeed
-// the link. (Wine opens, and RemoveDirectoryW there removes, what a link points to.)
-bool baglantiyiKaldir(const std::wstring& yol) {
-    Tutamac bag(CreateFileW(yol.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!bag) return false;
-    FILE_ATTRIBUTE_TAG_INFO etiket;
-    if (!GetFileInformationByHandleEx(bag.get(), FileAttributeTagInfo, &etiket, sizeof etiket)) return false;
-    if (!(etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        SetLastError(ERROR_NOT_A_REPARSE_POINT);
-        return false;
-    }
-    FILE_DISPOSITION_INFO silinsin{TRUE};
-    if (!SetFileInformationByHandle(bag.get(), FileDispositionInfo, &silinsin, sizeof silinsin)) return false;
-    return CloseHandle(bag.al()) != 0;
-}
+namespace {
 
 // Lists a folder through FindFirstFileExW; f receives each entry but "." and "..".
 template <class F>
@@ -160,23 +133,6 @@ Hata listeyiGez(std::string_view yol, F&& f) {
         f(v);
     } while (FindNextFileW(arama.get(), &v));
     if (GetLastError() != ERROR_NO_MORE_FILES) return hata("readdir", yol);
-    return {};
-}
-
-Hata dosyayiKapat(Tutamac& dosya, std::string_view yol) {
-    if (!CloseHandle(dosya.al())) return hata("close", yol);
-    return {};
-}
-
-Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_t boyut) {
-    while (boyut > 0) {
-        const DWORD parca = boyut > (1u << 30) ? (1u << 30) : static_cast<DWORD>(boyut);
-        DWORD yazilan = 0;
-        if (!WriteFile(dosya, veri, parca, &yazilan, nullptr)) return hata("write", yol);
-        if (yazilan == 0) return hata("write", yol, ERROR_WRITE_FAULT);
-        veri += yazilan;
-        boyut -= yazilan;
-    }
     return {};
 }
 
@@ -259,169 +215,32 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
     return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
 }
 
-Hata Win32Sistem::klasorYap(std::string_view yol) {
-    if (!CreateDirectoryW(uzunYol(yol).c_str(), nullptr)) return hata("mkdir", yol);
-    return {};
-}
-
-Sonuc<YolTuru> Win32Sistem::yolTuru(std::string_view yol) {
-    // The directory entry itself, as a listing reports it: unlike a query of the
-    // path, it tells a link from what it points to on every system (Wine too).
-    WIN32_FIND_DATAW v;
-    AramaTutamaci arama(FindFirstFileExW(uzunYol(yol).c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr, 0));
-    if (!arama) {
-        const DWORD kod = GetLastError();
-        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {YolTuru::yok, {}};
-        return {YolTuru::yok, hata("stat", yol, kod)};
-    }
-    if (bagMi(v.dwFileAttributes, v.dwReserved0)) return {YolTuru::bag, {}};
-    return {(v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? YolTuru::klasor : YolTuru::dosya, {}};
-}
-
-Hata Win32Sistem::yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) {
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!dosya) return hata("open", yol);
-    if (Hata h = hepsiniYaz(dosya.get(), yol, veri.data(), veri.size())) return h;
-    return dosyayiKapat(dosya, yol);
-}
-
-Hata Win32Sistem::yenidenAdlandir(std::string_view eski, std::string_view yeni) {
-    // By handle: what MoveFileExW does, without its further queries, which under
-    // Wine cost a quarter more per file. The name is opened as itself (a link is
-    // renamed, not followed), and the new name goes in the NT form "\??\...".
-    auto basarisiz = [&] { return hata("rename", std::string(eski) + " " + std::string(yeni)); };
-    Tutamac dosya(CreateFileW(uzunYol(eski).c_str(), DELETE | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!dosya) return basarisiz();
-    std::wstring hedef = uzunYol(yeni);
-    if (hedef.starts_with(L"\\\\?\\")) hedef[1] = L'?';
-    std::vector<std::byte> bilgi(sizeof(FILE_RENAME_INFO) + hedef.size() * sizeof(wchar_t));
-    auto* r = reinterpret_cast<FILE_RENAME_INFO*>(bilgi.data());
-    r->ReplaceIfExists = TRUE;
-    r->RootDirectory = nullptr;
-    r->FileNameLength = static_cast<DWORD>(hedef.size() * sizeof(wchar_t));
-    std::memcpy(r->FileName, hedef.data(), r->FileNameLength);
-    if (!SetFileInformationByHandle(dosya.get(), FileRenameInfo, r, static_cast<DWORD>(bilgi.size()))) {
-        return basarisiz();
-    }
-    return {};
-}
-
-Hata Win32Sistem::ikinciAdVer(std::string_view yol, std::string_view ad) {
-    if (!CreateHardLinkW(uzunYol(ad).c_str(), uzunYol(yol).c_str(), nullptr)) {
-        return hata("link", std::string(yol) + " " + std::string(ad));
-    }
-    return {};
-}
-
-Sonuc<bool> Win32Sistem::icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) {
-    // Opened as itself: a link is not followed, and its own content is no file's.
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!dosya) return {false, hata("open", yol)};
-    // One buffer for every comparison of the run. Each read asks for one byte more
-    // than is left, so that a file of the right length ends with a short read and
-    // no further call.
-    if (okumaTamponu_.empty()) okumaTamponu_.resize(1 << 16);
-    std::byte* const tampon = okumaTamponu_.data();
-    for (size_t konum = 0;;) {
-        DWORD okunan = 0;
-        const auto istenen = static_cast<DWORD>(std::min(okumaTamponu_.size(), veri.size() - konum + 1));
-        if (!ReadFile(dosya.get(), tampon, istenen, &okunan, nullptr)) return {false, hata("read", yol)};
-        if (okunan > veri.size() - konum || std::memcmp(tampon, veri.data() + konum, okunan) != 0) return {false, {}};
-        konum += okunan;
-        if (okunan < istenen) return {konum == veri.size(), {}};
-    }
-}
-
 Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
-    // The log lies in a folder the user controls, while the elevated copy writes
-    // to it too: a link or a second name planted there must not redirect it.
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!dosya) return hata("open", yol);
-    BY_HANDLE_FILE_INFORMATION b;
-    if (!GetFileInformationByHandle(dosya.get(), &b)) return hata("open", yol);
-    if ((b.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || b.nNumberOfLinks > 1) {
-        return hata("open", yol, ERROR_ACCESS_DENIED);
-    }
-    if (Hata h = hepsiniYaz(dosya.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size())) return h;
-    return dosyayiKapat(dosya, yol);
-}
-
-Hata Win32Sistem::bosDosyaOlustur(std::string_view yol) {
-    Tutamac dosya(CreateFileW(uzunYol(yol).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!dosya) return hata("open", yol);
-    return dosyayiKapat(dosya, yol);
-}
-
-Hata Win32Sistem::dosyaSil(std::string_view yol) {
-    if (!kaldir(uzunYol(yol), false)) return hata("remove", yol);
-    return {};
-}
-
-Hata Win32Sistem::agacSil(std::string_view yol) {
-    const std::wstring u = uzunYol(yol);
-    const DWORD nitelik = GetFileAttributesW(u.c_str());
-    if (nitelik == INVALID_FILE_ATTRIBUTES) {
-        const DWORD kod = GetLastError();
-        if (kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND) return {};
-        return hata("remove", yol, kod);
-    }
-    // A link of either kind is removed as itself, never followed.
-    if (nitelik & FILE_ATTRIBUTE_REPARSE_POINT) {
-        if (!baglantiyiKaldir(u)) return hata("remove", yol);
-        return {};
-    }
-    if (!(nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (!kaldir(u, false)) return hata("remove", yol);
-        return {};
-    }
-    // Depth first without recursion, so that no depth of nesting can exhaust the
-    // stack: a folder is listed when first met, its files and links removed at
-    // once, and the folder itself when everything below it has had its turn.
-    struct Klasor {
-        std::string yol;
-        bool listelendi = false;
-    };
-    std::vector<Klasor> yigin{{std::string(yol)}};
-    Hata ilk;
-    auto hatayiTut = [&ilk](Hata h) {
-        if (h && !ilk) ilk = std::move(h);
-    };
-    while (!yigin.empty()) {
-        if (!yigin.back().listelendi) {
-            yigin.back().listelendi = true;
-            const std::string klasor = yigin.back().yol;
-            hatayiTut(listeyiGez(klasor, [&](const WIN32_FIND_DATAW& v) {
-                std::string alt = klasor + "\\" + dar(v.cFileName, wcslen(v.cFileName));
-                if (v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                    if (!baglantiyiKaldir(uzunYol(alt))) hatayiTut(hata("remove", alt));
-                } else if (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    yigin.push_back({std::move(alt)});
-                } else if (!kaldir(uzunYol(alt), false)) {
-                    hatayiTut(hata("remove", alt));
-                }
-            }));
-            continue;
+    // Opened once per process and kept: the folder as a handle, the file by its
+    // name in it. The log lies in a folder the user controls while the elevated
+    // copy writes to it too: a link or a second name planted there must not
+    // redirect it.
+    if (!log_ || logYolu_ != yol) {
+        log_.birak();
+        logYolu_ = yol;
+        const size_t ayrac = yol.find_last_of("\\/");
+        if (ayrac == std::string_view::npos) return hata("open", yol, ERROR_INVALID_NAME);
+        Tutamac klasor(CreateFileW(uzunYol(yol.substr(0, ayrac + 1)).c_str(), FILE_TRAVERSE | SYNCHRONIZE, paylasimHepsi, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!klasor) return hata("open", yol);
+        HANDLE h = nullptr;
+        const NTSTATUS st = icindeAc(klasor.get(), genis(yol.substr(ayrac + 1)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                     FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
+        if (st < 0) return ntHatasi("open", yol, st);
+        Tutamac dosya(h);
+        BY_HANDLE_FILE_INFORMATION b;
+        if (!GetFileInformationByHandle(dosya.get(), &b)) return hata("open", yol);
+        if ((b.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || b.nNumberOfLinks > 1) {
+            return hata("open", yol, ERROR_ACCESS_DENIED);
         }
-        if (!kaldir(uzunYol(yigin.back().yol), true)) {
-            const DWORD kod = GetLastError();
-            if (kod != ERROR_FILE_NOT_FOUND && kod != ERROR_PATH_NOT_FOUND)
-                hatayiTut(hata("remove", yigin.back().yol, kod));
-        }
-        yigin.pop_back();
+        log_ = std::move(dosya);
     }
-    return ilk;
-}
-
-Hata Win32Sistem::klasorSil(std::string_view yol) {
-    if (!RemoveDirectoryW(uzunYol(yol).c_str())) return hata("remove", yol);
-    return {};
+    return hepsiniYaz(log_.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size());
 }
 
 Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../sistem.h"
+#include "tutamac.h"
 
 namespace vornik {
 
@@ -11,17 +12,9 @@ public:
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
-    Sonuc<YolTuru> yolTuru(std::string_view yol) override;
-    Hata klasorYap(std::string_view yol) override;
-    Hata yeniDosyaYaz(std::string_view yol, std::span<const std::byte> veri) override;
-    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override;
-    Hata ikinciAdVer(std::string_view yol, std::string_view ad) override;
-    Sonuc<bool> icerikAyniMi(std::string_view yol, std::span<const std::byte> veri) override;
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
+    bool yonetimHakkiVar() override;
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
-    Hata bosDosyaOlustur(std::string_view yol) override;
-    Hata dosyaSil(std::string_view yol) override;
-    Hata agacSil(std::string_view yol) override;
-    Hata klasorSil(std::string_view yol) override;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override;
     Sonuc<std::string> programYolu() override;
@@ -34,7 +27,8 @@ public:
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 
 private:
-    std::vector<std::byte> okumaTamponu_;  // for comparing files, made at first use
+    Tutamac log_;  // the log, open from its first line to the end of the process
+    std::string logYolu_;
 };
 
 }  // namespace vornik

@@ -1,0 +1,482 @@
+// Folders held open, on the Win32 side. Every name below a Startup folder is
+// opened relative to its folder's handle (NtCreateFile with RootDirectory), as
+// itself, and every rename, second name and removal is made through a handle:
+// a folder swapped for a link while the installer runs cannot take an operation
+// outside. Wine opens the target of a folder link although asked not to; what a
+// folder's listing says of a name (its reparse attribute and file ID) is checked
+// against the handle opened under it, so that Wine refuses what Windows refuses.
+#include <windows.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "../metin.h"
+#include "ortak.h"
+#include "sistem_win32.h"
+#include "tutamac.h"
+
+namespace vornik {
+
+namespace {
+
+// Information classes and flags of NtSetInformationFile that mingw-w64's
+// headers lack, with their documented values.
+constexpr auto FileRenameSinifi = static_cast<FILE_INFORMATION_CLASS>(10);
+constexpr auto FileLinkSinifi = static_cast<FILE_INFORMATION_CLASS>(11);
+constexpr auto FileDispositionSinifi = static_cast<FILE_INFORMATION_CLASS>(13);
+constexpr auto FileDispositionExSinifi = static_cast<FILE_INFORMATION_CLASS>(64);
+constexpr auto FileRenameExSinifi = static_cast<FILE_INFORMATION_CLASS>(65);
+constexpr ULONG silDELETE = 0x1, silPOSIX = 0x2, silSALT_OKUNURA_BAKMA = 0x10;
+constexpr ULONG adUSTUNE_YAZ = 0x1, adPOSIX = 0x2, adSALT_OKUNURA_BAKMA = 0x40;
+constexpr DWORD ERROR_GUVENILMEYEN_BAGLANTI = 448;  // ERROR_UNTRUSTED_MOUNT_POINT
+// NTSTATUS values (ntstatus.h clashes with windows.h).
+constexpr NTSTATUS durumYOK = static_cast<NTSTATUS>(0xC0000034L);        // STATUS_OBJECT_NAME_NOT_FOUND
+constexpr NTSTATUS durumYOL_YOK = static_cast<NTSTATUS>(0xC000003AL);    // STATUS_OBJECT_PATH_NOT_FOUND
+constexpr NTSTATUS durumPAYLASIM = static_cast<NTSTATUS>(0xC0000043L);   // STATUS_SHARING_VIOLATION
+constexpr NTSTATUS durumSILINEMEZ = static_cast<NTSTATUS>(0xC0000121L);  // STATUS_CANNOT_DELETE
+constexpr NTSTATUS durumUYGULANMADI = static_cast<NTSTATUS>(0xC0000002L);  // STATUS_NOT_IMPLEMENTED
+
+constexpr ACCESS_MASK klasorErisimi = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
+// FILE_RENAME_INFORMATION and FILE_LINK_INFORMATION, which share this layout.
+struct AdBilgisi {
+    ULONG bayraklar;  // ReplaceIfExists in the older form
+    HANDLE kok;
+    ULONG uzunluk;
+    WCHAR ad[1];
+};
+
+// Whether Windows knows the Ex forms of rename and delete (Windows 10 1709 and
+// later); asked once, at first use.
+bool exDesteklenmez(NTSTATUS st) {
+    return st == static_cast<NTSTATUS>(0xC000000DL)     // STATUS_INVALID_PARAMETER
+           || st == durumUYGULANMADI                     //
+           || st == static_cast<NTSTATUS>(0xC00000BBL)   // STATUS_NOT_SUPPORTED
+           || st == static_cast<NTSTATUS>(0xC0000003L);  // STATUS_INVALID_INFO_CLASS
+}
+bool renameExYok = false, silExYok = false;
+std::vector<std::byte> okumaTamponu;  // for comparing files, made at first use
+
+struct Kimlik {
+    uint64_t no = 0;
+    DWORD nitelik = 0;
+    bool tamam = false;
+};
+Kimlik kimligi(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!GetFileInformationByHandle(h, &b)) return {};
+    return {(static_cast<uint64_t>(b.nFileIndexHigh) << 32) | b.nFileIndexLow, b.dwFileAttributes, true};
+}
+
+// What stands at an opened handle: a link (as itself), checked on the handle.
+bool tutamacBagMi(HANDLE h) {
+    FILE_ATTRIBUTE_TAG_INFO t;
+    return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &t, sizeof t) && bagMi(t.FileAttributes, t.ReparseTag);
+}
+
+// Reads a folder's listing from its handle; f receives each entry but "." and "..".
+template <class F>
+Hata listeOku(HANDLE klasor, const std::string& yol, F&& f) {
+    std::vector<std::byte> tampon(1 << 16);
+    for (auto sinif = FileIdBothDirectoryRestartInfo;; sinif = FileIdBothDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(klasor, sinif, tampon.data(), static_cast<DWORD>(tampon.size()))) {
+            const DWORD kod = GetLastError();
+            if (kod == ERROR_NO_MORE_FILES) return {};
+            return hata("readdir", yol, kod);
+        }
+        for (size_t konum = 0;;) {
+            const auto* g = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(tampon.data() + konum);
+            const std::wstring_view ad(g->FileName, g->FileNameLength / sizeof(wchar_t));
+            if (ad != L"." && ad != L"..") f(*g, ad);
+            if (g->NextEntryOffset == 0) break;
+            konum += g->NextEntryOffset;
+        }
+    }
+}
+
+Hata silinemedi(std::string_view yol, NTSTATUS st) {
+    return ntHatasi("remove", yol, st);
+}
+
+// Removes what the handle holds (opened with DELETE and FILE_WRITE_ATTRIBUTES).
+// A read-only file goes without its attribute being changed where Windows can;
+// elsewhere the attribute is cleared only on a file with no other name, and put
+// back when the removal fails.
+NTSTATUS tutamaciSil(HANDLE h) {
+    IO_STATUS_BLOCK io;
+    if (!silExYok) {
+        ULONG bayrak = silDELETE | silPOSIX | silSALT_OKUNURA_BAKMA;
+        const NTSTATUS st = NtSetInformationFile(h, &io, &bayrak, sizeof bayrak, FileDispositionExSinifi);
+        if (!exDesteklenmez(st)) return st;
+        silExYok = true;
+    }
+    BOOLEAN sil = TRUE;
+    NTSTATUS st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
+    if (st != durumSILINEMEZ) return st;  // read-only
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!GetFileInformationByHandle(h, &b) || !(b.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ||
+        b.nNumberOfLinks != 1) {
+        return st;
+    }
+    FILE_BASIC_INFO temel{};
+    temel.FileAttributes = b.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+    if (temel.FileAttributes == 0) temel.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(h, FileBasicInfo, &temel, sizeof temel)) return st;
+    st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
+    if (st < 0) {
+        temel.FileAttributes = b.dwFileAttributes;
+        SetFileInformationByHandle(h, FileBasicInfo, &temel, sizeof temel);
+    }
+    return st;
+}
+
+NTSTATUS adVer(HANDLE h, HANDLE kok, std::wstring_view ad, FILE_INFORMATION_CLASS sinif, ULONG bayraklar) {
+    std::vector<std::byte> tampon(offsetof(AdBilgisi, ad) + ad.size() * sizeof(wchar_t));
+    auto* b = reinterpret_cast<AdBilgisi*>(tampon.data());
+    b->bayraklar = bayraklar;
+    b->kok = kok;
+    b->uzunluk = static_cast<ULONG>(ad.size() * sizeof(wchar_t));
+    std::memcpy(b->ad, ad.data(), b->uzunluk);
+    IO_STATUS_BLOCK io;
+    return NtSetInformationFile(h, &io, b, static_cast<ULONG>(tampon.size()), sinif);
+}
+
+}  // namespace
+
+class Win32Klasor final : public Klasor {
+public:
+    Win32Klasor(Tutamac t, std::string yol) : Klasor(std::move(yol)), t_(std::move(t)) {}
+
+    Sonuc<std::vector<Girdi>> listele() override {
+        Sonuc<std::vector<Girdi>> s;
+        bilinen_.clear();
+        s.hata = listeOku(t_.get(), yol(), [&](const FILE_ID_BOTH_DIR_INFO& g, std::wstring_view ad) {
+            const bool bag = bagMi(g.FileAttributes, g.EaSize);
+            const bool klasor = (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
+            s.deger.push_back({dar(ad.data(), ad.size()), klasor, bag, static_cast<uint64_t>(g.EndOfFile.QuadPart)});
+            if (klasor || bag) bilinen_.push_back({s.deger.back().ad, static_cast<uint64_t>(g.FileId.QuadPart), bag});
+        });
+        return s;
+    }
+
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) override {
+        HANDLE h = nullptr;
+        if (Hata e = ac(ad, "open", klasorErisimi, FILE_OPEN, FILE_DIRECTORY_FILE, &h)) return {nullptr, e};
+        Tutamac t(h);
+        if (Hata e = klasorMu(ad, t.get())) return {nullptr, e};
+        return {std::make_unique<Win32Klasor>(std::move(t), altYol(ad)), {}};
+    }
+
+    Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) override {
+        HANDLE h = nullptr;
+        if (Hata e = ac(ad, "mkdir", klasorErisimi, FILE_CREATE, FILE_DIRECTORY_FILE, &h)) return {nullptr, e};
+        return {std::make_unique<Win32Klasor>(Tutamac(h), altYol(ad)), {}};
+    }
+
+    Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) override {
+        HANDLE h = nullptr;
+        if (Hata e = ac(ad, "open", FILE_GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, &h, 0)) return e;
+        Tutamac dosya(h);
+        if (Hata e = hepsiniYaz(dosya.get(), altYol(ad), veri.data(), veri.size())) return e;
+        if (!CloseHandle(dosya.al())) return hata("close", altYol(ad));
+        return {};
+    }
+
+    Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) override;
+
+    Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override {
+        const std::string ikisi = altYol(eski) + " " + altYol(yeni);
+        if (!tekAdMi(yeni)) return hata("rename", ikisi, ERROR_INVALID_NAME);
+        HANDLE h = nullptr;
+        if (Hata e = ac(eski, "rename", DELETE, FILE_OPEN, 0, &h)) return e;
+        Tutamac dosya(h);
+        const std::wstring hedef = genis(yeni);
+        // Whatever holds the old file open, even an antivirus scan for a moment,
+        // makes a rename over it fail: it is tried again briefly.
+        NTSTATUS st = 0;
+        for (int deneme = 0; deneme < 5; ++deneme) {
+            if (deneme > 0) Sleep(100);
+            st = durumUYGULANMADI;
+            if (!renameExYok) {
+                st = adVer(dosya.get(), t_.get(), hedef, FileRenameExSinifi,
+                           adUSTUNE_YAZ | adPOSIX | adSALT_OKUNURA_BAKMA);
+                renameExYok = exDesteklenmez(st);
+            }
+            if (renameExYok) st = adVer(dosya.get(), t_.get(), hedef, FileRenameSinifi, TRUE);
+            if (st >= 0) return {};
+            const DWORD kod = RtlNtStatusToDosError(st);
+            if (kod != ERROR_ACCESS_DENIED && kod != ERROR_SHARING_VIOLATION) break;
+        }
+        // Access denied over an existing file is most often a file in use: that is
+        // what a handle asking to delete it, shared with everyone, tells.
+        if (RtlNtStatusToDosError(st) == ERROR_ACCESS_DENIED) {
+            HANDLE k = nullptr;
+            const NTSTATUS ks = icindeAc(t_.get(), hedef, DELETE, FILE_OPEN, 0, paylasimHepsi, &k);
+            if (ks >= 0) CloseHandle(k);
+            if (ks == durumPAYLASIM) st = ks;
+        }
+        return ntHatasi("rename", ikisi, st);
+    }
+
+    Hata ikinciAdVer(std::string_view ad, std::string_view yeni) override {
+        const std::string ikisi = altYol(ad) + " " + altYol(yeni);
+        if (!tekAdMi(yeni)) return hata("link", ikisi, ERROR_INVALID_NAME);
+        HANDLE h = nullptr;
+        if (Hata e = ac(ad, "link", FILE_WRITE_ATTRIBUTES, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &h)) return e;
+        Tutamac dosya(h);
+        if (tutamacBagMi(dosya.get())) return hata("link", ikisi, ERROR_ACCESS_DENIED);
+        const NTSTATUS st = adVer(dosya.get(), t_.get(), genis(yeni), FileLinkSinifi, FALSE);
+        if (st < 0) return ntHatasi("link", ikisi, st);
+        return {};
+    }
+
+    Hata sil(std::string_view ad) override {
+        HANDLE h = nullptr;
+        if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0, &h)) {
+            return e;
+        }
+        Tutamac t(h);
+        if (Hata e = klasorseDogrula(ad, t.get())) return e;
+        const NTSTATUS st = tutamaciSil(t.get());
+        if (st < 0) return silinemedi(altYol(ad), st);
+        return {};
+    }
+
+    Hata agacSil(std::string_view ad) override;
+
+    Tutamac tutamaciAl() { return std::move(t_); }
+
+private:
+    struct Bilinen {
+        std::string ad;
+        uint64_t kimlik;
+        bool bag;
+    };
+
+    // Opens ad in this folder as itself; an error names op and the path.
+    Hata ac(std::string_view ad, std::string_view islem, ACCESS_MASK erisim, ULONG yaratma, ULONG secenek, HANDLE* h,
+            ULONG paylasim = paylasimHepsi) {
+        if (!tekAdMi(ad)) return hata(islem, altYol(ad), ERROR_INVALID_NAME);
+        const NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, yaratma, secenek, paylasim, h);
+        if (st < 0) {
+            if (RtlNtStatusToDosError(st) == ERROR_GUVENILMEYEN_BAGLANTI) return bagHatasi(islem, altYol(ad));
+            return ntHatasi(islem, altYol(ad), st);
+        }
+        return {};
+    }
+
+    // What this folder's listing said of the name ad, read again once when the
+    // name is not in the last one.
+    const Bilinen* bilinen(std::string_view ad) {
+        for (int kez = 0; kez < 2; ++kez) {
+            for (const Bilinen& b : bilinen_) {
+                if (harfDuyarsizEsitMi(b.ad, ad)) return &b;
+            }
+            if (kez == 0) listele();
+        }
+        return nullptr;
+    }
+
+    // A folder opened under ad must be the one the listing shows there: not a
+    // link (which Wine follows although asked not to), and not another folder
+    // put there after the listing.
+    Hata klasorMu(std::string_view ad, HANDLE h) {
+        if (tutamacBagMi(h)) return bagHatasi("open", altYol(ad));
+        const Kimlik k = kimligi(h);
+        const Bilinen* b = bilinen(ad);
+        if (!k.tamam || !b || b->bag || b->kimlik != k.no) return bagHatasi("open", altYol(ad));
+        return {};
+    }
+    // For a removal: a link goes as itself, a folder must be the listed one; a
+    // link whose target was opened instead cannot be removed here.
+    Hata klasorseDogrula(std::string_view ad, HANDLE h) {
+        if (tutamacBagMi(h)) return {};
+        const Kimlik k = kimligi(h);
+        if (!k.tamam || !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) return {};
+        const Bilinen* b = bilinen(ad);
+        if (b && b->bag) return hata("remove", altYol(ad), ERROR_NOT_A_REPARSE_POINT);
+        if (!b || b->kimlik != k.no) return bagHatasi("remove", altYol(ad));
+        return {};
+    }
+
+    Tutamac t_;
+    std::vector<Bilinen> bilinen_;  // folders and links of the last listing, with their IDs
+};
+
+Sonuc<bool> Win32Klasor::icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) {
+    HANDLE h = nullptr;
+    if (Hata e = ac(ad, "open", FILE_GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, &h,
+                    FILE_SHARE_READ | FILE_SHARE_DELETE)) {
+        return {false, e};
+    }
+    Tutamac dosya(h);
+    // A link's own content is no file's.
+    if (tutamacBagMi(dosya.get())) return {false, {}};
+    // One buffer for every comparison of the run. Each read asks for one byte more
+    // than is left, so that a file of the right length ends with a short read and
+    // no further call.
+    if (okumaTamponu.empty()) okumaTamponu.resize(1 << 16);
+    std::byte* const tampon = okumaTamponu.data();
+    for (size_t konum = 0;;) {
+        DWORD okunan = 0;
+        const auto istenen = static_cast<DWORD>(std::min(okumaTamponu.size(), veri.size() - konum + 1));
+        if (!ReadFile(dosya.get(), tampon, istenen, &okunan, nullptr)) return {false, hata("read", altYol(ad))};
+        if (okunan > veri.size() - konum || std::memcmp(tampon, veri.data() + konum, okunan) != 0) return {false, {}};
+        konum += okunan;
+        if (okunan < istenen) return {konum == veri.size(), {}};
+    }
+}
+
+Hata Win32Klasor::agacSil(std::string_view ad) {
+    constexpr ACCESS_MASK erisim = klasorErisimi | DELETE | FILE_WRITE_ATTRIBUTES;
+    HANDLE h = nullptr;
+    if (!tekAdMi(ad)) return hata("remove", altYol(ad), ERROR_INVALID_NAME);
+    NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, FILE_OPEN, 0, paylasimHepsi, &h);
+    if (st == durumYOK || st == durumYOL_YOK) return {};
+    if (st < 0) return silinemedi(altYol(ad), st);
+    Tutamac ilk(h);
+    if (Hata e = klasorseDogrula(ad, ilk.get())) return e;
+    const Kimlik k = kimligi(ilk.get());
+    if (tutamacBagMi(ilk.get()) || !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+        st = tutamaciSil(ilk.get());
+        return st < 0 ? silinemedi(altYol(ad), st) : Hata{};
+    }
+    // Depth first without recursion, each folder held open and its entries opened
+    // from it by name, so that no depth of nesting can exhaust the stack and no
+    // folder swapped for a link can lead the walk out of the tree.
+    struct Duzey {
+        Tutamac t;
+        std::string yol;
+        bool listelendi = false;
+    };
+    std::vector<Duzey> yigin;
+    yigin.push_back({std::move(ilk), altYol(ad)});
+    Hata ilkHata;
+    auto hatayiTut = [&ilkHata](Hata e) {
+        if (e && !ilkHata) ilkHata = std::move(e);
+    };
+    while (!yigin.empty()) {
+        if (!yigin.back().listelendi) {
+            yigin.back().listelendi = true;
+            struct Alt {
+                std::wstring ad;
+                uint64_t kimlik;
+                bool klasor, bag;
+            };
+            std::vector<Alt> altlar;
+            const HANDLE ust = yigin.back().t.get();
+            const std::string ustYol = yigin.back().yol;
+            hatayiTut(listeOku(ust, ustYol, [&](const FILE_ID_BOTH_DIR_INFO& g, std::wstring_view a) {
+                const bool bag = bagMi(g.FileAttributes, g.EaSize);
+                altlar.push_back({std::wstring(a), static_cast<uint64_t>(g.FileId.QuadPart),
+                                  (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag, bag});
+            }));
+            for (const Alt& a : altlar) {
+                const std::string altYolu = ustYol + "\\" + dar(a.ad);
+                HANDLE ah = nullptr;
+                st = icindeAc(ust, a.ad, erisim, FILE_OPEN, 0, paylasimHepsi, &ah);
+                if (st == durumYOK) continue;
+                if (st < 0) {
+                    hatayiTut(silinemedi(altYolu, st));
+                    continue;
+                }
+                Tutamac at(ah);
+                const bool tutamacBag = tutamacBagMi(at.get());
+                const Kimlik ak = kimligi(at.get());
+                if (!tutamacBag && (ak.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+                    // A folder: the one listed, never a link's target.
+                    if (a.bag) {
+                        hatayiTut(hata("remove", altYolu, ERROR_NOT_A_REPARSE_POINT));
+                    } else if (!ak.tamam || ak.no != a.kimlik) {
+                        hatayiTut(bagHatasi("remove", altYolu));
+                    } else {
+                        yigin.push_back({std::move(at), altYolu});
+                    }
+                    continue;
+                }
+                st = tutamaciSil(at.get());
+                if (st < 0) hatayiTut(silinemedi(altYolu, st));
+            }
+            continue;
+        }
+        st = tutamaciSil(yigin.back().t.get());
+        if (st < 0) hatayiTut(silinemedi(yigin.back().yol, st));
+        yigin.pop_back();
+    }
+    return ilkHata;
+}
+
+Hata ntHatasi(std::string_view islem, std::string_view yol, NTSTATUS durum) {
+    return hata(islem, yol, RtlNtStatusToDosError(durum));
+}
+
+NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler,
+                  ULONG paylasim, HANDLE* sonuc, ULONG_PTR* bilgi) {
+    UNICODE_STRING u;
+    u.Buffer = const_cast<PWSTR>(ad.data());
+    u.Length = u.MaximumLength = static_cast<USHORT>(ad.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, kok, nullptr);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS st = NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim,
+                                     yaratma, secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
+                                     nullptr, 0);
+    if (bilgi) *bilgi = io.Information;
+    return st;
+}
+
+Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool baglariIzle) {
+    const std::wstring tam = uzunYol(yol);
+    auto kokAc = [](const std::wstring& y) {
+        return Tutamac(CreateFileW(y.c_str(), klasorErisimi | SYNCHRONIZE, paylasimHepsi, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    if (baglariIzle) {
+        Tutamac t = kokAc(tam);
+        if (!t) return {nullptr, hata("open", yol)};
+        const Kimlik k = kimligi(t.get());
+        if (!(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) return {nullptr, hata("open", yol, ERROR_DIRECTORY)};
+        return {std::make_unique<Win32Klasor>(std::move(t), std::string(yol)), {}};
+    }
+    // From the volume root, one element at a time, each opened from its parent:
+    // a link anywhere on the way is refused, and nothing is resolved twice.
+    size_t kok = 7;  // \\?\C:\ .
+    if (tam.starts_with(L"\\\\?\\UNC\\")) {
+        kok = tam.find(L'\\', tam.find(L'\\', 8) + 1);
+        kok = kok == std::wstring::npos ? tam.size() : kok + 1;
+    }
+    if (tam.size() < kok) kok = tam.size();
+    Tutamac t = kokAc(tam.substr(0, kok));
+    if (!t) return {nullptr, hata("open", yol)};
+    std::unique_ptr<Klasor> k = std::make_unique<Win32Klasor>(std::move(t), dar(tam.substr(4, kok - 5)));
+    for (size_t i = kok; i < tam.size();) {
+        size_t j = tam.find(L'\\', i);
+        if (j == std::wstring::npos) j = tam.size();
+        if (j > i) {
+            Sonuc<std::unique_ptr<Klasor>> alt = k->klasorAc(dar(tam.substr(i, j - i)));
+            if (alt.hata) return alt;
+            k = std::move(alt.deger);
+        }
+        i = j + 1;
+    }
+    // Known by the path it was asked for, as every message names it.
+    return {std::make_unique<Win32Klasor>(static_cast<Win32Klasor&>(*k).tutamaciAl(), std::string(yol)), {}};
+}
+
+bool Win32Sistem::yonetimHakkiVar() {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID yoneticiler = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &yoneticiler)) {
+        return false;
+    }
+    BOOL uye = FALSE;
+    if (!CheckTokenMembership(nullptr, yoneticiler, &uye)) uye = FALSE;
+    FreeSid(yoneticiler);
+    return uye != FALSE;
+}
+
+}  // namespace vornik

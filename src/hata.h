@@ -10,6 +10,7 @@ namespace vornik {
 struct Hata {
     std::string metin;
     bool var = false;
+    bool yok = false;  // what was asked about does not exist (set where it matters)
 
     explicit operator bool() const { return var; }
     static Hata yeni(std::string metin) { return Hata{std::move(metin), true}; }

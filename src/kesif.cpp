@@ -36,7 +36,10 @@ std::string kayitMetni(std::string_view bayt) {
 
 bool Kurulum::klasorVarMi(std::string_view yol) {
     const Sonuc<bool> durum = os_.yolSorgula(yol);
-    return !durum.hata && durum.deger;
+    // Removing, a folder that cannot be examined may hold the add-in: it becomes a
+    // target, which then fails with its error rather than count as not installed.
+    if (durum.hata) return kaldir && !durum.hata.yok;
+    return durum.deger;
 }
 
 std::string Kurulum::licomStartup(IslevBagi<bool(const std::string&)> varMi) {

@@ -26,12 +26,14 @@ bool Kurulum::yazilabilirMi(std::string_view klasor) {
         if (ust == k) return false;
         k = std::move(ust);
     }
-    Sonuc<std::unique_ptr<Klasor>> acik = hedefiAc(k);
+    // The probe only makes and removes a file of its own, by handle: it may follow
+    // a link, and leaves refusing one to the installation itself.
+    Sonuc<std::unique_ptr<Klasor>> acik = os_.klasorAc(k, true);
     if (acik.hata) return false;
     const std::string deneme = bicimle("vornik-yazma-testi-%d.tmp", {os_.simdiNs()});
-    if (acik.deger->yeniDosyaYaz(deneme, {})) return false;
-    acik.deger->sil(deneme);
-    return true;
+    const bool yazildi = !acik.deger->yeniDosyaYaz(deneme, {});
+    acik.deger->sil(deneme);  // also after a failed write, which may have made it
+    return yazildi;
 }
 
 int Kurulum::yoneticiOlarakBaslat() {

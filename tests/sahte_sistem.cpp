@@ -84,11 +84,8 @@ bool SahteSistem::yazilamazMi(std::string_view yol) const {
     return false;
 }
 
-void SahteSistem::cagrildi(std::string_view islem, std::string_view yol) {
-    if (oncesinde) oncesinde(islem, yol);
-}
-
 Hata SahteSistem::arizaVarMi(std::string_view islem, std::string_view yol) {
+    if (oncesinde) oncesinde(islem, yol);
     if (!ariza) return {};
     std::string m = ariza(islem, yol);
     if (m.empty()) return {};
@@ -142,6 +139,14 @@ std::vector<std::string> SahteSistem::tumYollar() const {
     return v;
 }
 
+std::map<std::string, std::string> SahteSistem::goruntu() const {
+    std::map<std::string, std::string> m;
+    for (const auto& [k, d] : dugumler_) {
+        m[d.yol] = d.bag ? "bağ " + *d.bag : d.klasor ? "klasör" : *d.icerik;
+    }
+    return m;
+}
+
 std::optional<KayitDegeri> SahteSistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view a) {
     auto it = kayit.find({kok, std::string(a)});
     if (it == kayit.end()) return std::nullopt;
@@ -173,7 +178,11 @@ Sonuc<std::vector<Girdi>> SahteSistem::klasorListele(std::string_view yol) {
 Sonuc<bool> SahteSistem::yolSorgula(std::string_view yol) {
     if (Hata h = arizaVarMi("stat", yol)) return {false, h};
     const Dugum* d = bul(yol);
-    if (!d) return {false, hata("stat", yol, bulunamadi)};
+    if (!d) {
+        Hata h = hata("stat", yol, bulunamadi);
+        h.yok = true;
+        return {false, h};
+    }
     return {d->klasor, {}};
 }
 
@@ -274,11 +283,12 @@ public:
         if (Hata h = once("open", ad)) return h;
         if (dugum(ad)) return hata("open", altYol(ad), "The file exists.");
         if (os_.yazilamazMi(gercek(ad))) return hata("open", altYol(ad), SahteSistem::erisimYok);
-        SahteSistem::Dugum& d = os_.yeniDugum(gercek(ad), false, std::make_shared<std::string>());
+        auto icerik = std::make_shared<std::string>();
+        os_.yeniDugum(gercek(ad), false, icerik);
         os_.degisiklikler.push_back("write " + altYol(ad));
         // A failed write leaves what was written before it, as a full disk does.
         if (Hata h = os_.arizaVarMi("write", altYol(ad))) return h;
-        d.icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
+        icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
         return {};
     }
 
@@ -294,7 +304,6 @@ public:
     Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override {
         const std::string ikisi = altYol(eski) + " " + altYol(yeni);
         if (!tekAdMi(eski) || !tekAdMi(yeni)) return hata("rename", ikisi, gecersizAd);
-        os_.cagrildi("rename", ikisi);
         if (Hata h = os_.arizaVarMi("rename", ikisi)) return h;
         const SahteSistem::Dugum* e = dugum(eski);
         if (!e) return hata("rename", ikisi, SahteSistem::bulunamadi);
@@ -310,7 +319,6 @@ public:
     Hata ikinciAdVer(std::string_view ad, std::string_view yeni) override {
         const std::string ikisi = altYol(ad) + " " + altYol(yeni);
         if (!tekAdMi(ad) || !tekAdMi(yeni)) return hata("link", ikisi, gecersizAd);
-        os_.cagrildi("link", ikisi);
         if (Hata h = os_.arizaVarMi("link", ikisi)) return h;
         const SahteSistem::Dugum* d = dugum(ad);
         if (!d) return hata("link", ikisi, SahteSistem::bulunamadi);
@@ -364,7 +372,6 @@ private:
     }
     Hata once(std::string_view islem, std::string_view ad) {
         if (!tekAdMi(ad)) return hata(islem, altYol(ad), gecersizAd);
-        os_.cagrildi(islem, altYol(ad));
         if (Hata h = os_.arizaVarMi(islem, altYol(ad))) return h;
         if (os_.neredeyse(kimlik_).empty()) return hata(islem, altYol(ad), SahteSistem::bulunamadi);
         return {};
@@ -375,7 +382,6 @@ private:
 };
 
 Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool baglariIzle) {
-    cagrildi("open", yol);
     if (Hata h = arizaVarMi("open", yol)) return {nullptr, h};
     if (!baglariIzle) {
         // One element at a time from the volume root: a link anywhere is refused.

@@ -57,6 +57,8 @@ public:
     bool klasorMu(std::string_view yol) const;
     std::string icerik(std::string_view yol) const;
     std::vector<std::string> tumYollar() const;  // every path, in its stored spelling
+    // Every node by path: "klasör", "bağ <target>" or the file's content.
+    std::map<std::string, std::string> goruntu() const;
     struct Kutu {
         std::string metin, baslik;
         unsigned stil;
@@ -109,7 +111,6 @@ private:
     std::string yer(std::string_view yol, bool sonunuIzle) const;
     std::string anahtar(std::string_view yol, bool sonunuIzle = true) const { return katla(yer(yol, sonunuIzle)); }
     Hata arizaVarMi(std::string_view islem, std::string_view yol);
-    void cagrildi(std::string_view islem, std::string_view yol);
     Dugum* bul(std::string_view yol, bool sonunuIzle = true);
     const Dugum* bul(std::string_view yol, bool sonunuIzle = true) const;
     bool ustKlasorVarMi(std::string_view yol) const;

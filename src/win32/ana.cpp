@@ -1,4 +1,6 @@
 // The entry point: runs the install sequence; its result is the exit code.
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -6,13 +8,33 @@
 #include "../metin.h"
 #include "sistem_win32.h"
 
+namespace {
+
+// Before anything else: DLLs come from System32 only, so that nothing planted
+// beside a downloaded installer is loaded (every static import is a KnownDLL).
+// With administrator rights, where Windows offers it (Windows 10 22H2, 11),
+// junctions made by users without them are not followed. Older systems and Wine
+// refuse these quietly.
+void sureciKoru(vornik::Win32Sistem& os) {
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!os.yonetimHakkiVar()) return;
+    using Islev = BOOL(WINAPI*)(int, PVOID, SIZE_T);
+    const auto ayarla = reinterpret_cast<Islev>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessMitigationPolicy")));
+    DWORD yonlendirmeGuveni = 1;  // PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY: EnforceRedirectionTrust
+    if (ayarla) ayarla(16 /* ProcessRedirectionTrustPolicy */, &yonlendirmeGuveni, sizeof yonlendirmeGuveni);
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
+    vornik::Win32Sistem os;
+    sureciKoru(os);
     std::vector<std::string> argumanlar;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view a = argv[i];
         argumanlar.push_back(vornik::utf8e(std::u16string_view(reinterpret_cast<const char16_t*>(a.data()), a.size())));
     }
-    vornik::Win32Sistem os;
     vornik::Kurulum kurulum(os, vornik::gomuluAyarlar, vornik::PayloadAgaci::gomulu());
     return kurulum.kur(argumanlar);
 }

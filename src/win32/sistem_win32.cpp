@@ -203,7 +203,14 @@ Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
 Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
     const std::wstring u = uzunYol(yol);
     WIN32_FILE_ATTRIBUTE_DATA v;
-    if (!GetFileAttributesExW(u.c_str(), GetFileExInfoStandard, &v)) return {false, hata("stat", yol)};
+    if (!GetFileAttributesExW(u.c_str(), GetFileExInfoStandard, &v)) {
+        const DWORD kod = GetLastError();
+        Hata h = hata("stat", yol, kod);
+        h.yok = kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND || kod == ERROR_INVALID_DRIVE ||
+                kod == ERROR_NOT_READY || kod == ERROR_BAD_NETPATH || kod == ERROR_BAD_NET_NAME ||
+                kod == ERROR_INVALID_NAME;
+        return {false, h};
+    }
     if (!(v.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return {(v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
     }

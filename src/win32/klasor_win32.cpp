@@ -332,6 +332,7 @@ Sonuc<bool> Win32Klasor::icerikAyniMi(std::string_view ad, std::span<const std::
 
 Hata Win32Klasor::agacSil(std::string_view ad) {
     constexpr ACCESS_MASK erisim = klasorErisimi | DELETE | FILE_WRITE_ATTRIBUTES;
+    constexpr size_t enDerin = 256;
     HANDLE h = nullptr;
     if (!tekAdMi(ad)) return hata("remove", altYol(ad), ERROR_INVALID_NAME);
     NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, FILE_OPEN, 0, paylasimHepsi, &h);
@@ -376,6 +377,12 @@ Hata Win32Klasor::agacSil(std::string_view ad) {
             }));
             for (const Alt& a : altlar) {
                 const std::string altYolu = ustYol + "\\" + dar(a.ad);
+                // No add-in folder is nested this deep; a tree that is stays, reported,
+                // rather than hold the run for as long as Wine takes to walk it.
+                if (a.klasor && yigin.size() >= enDerin) {
+                    hatayiTut(hata("remove", altYolu, ERROR_FILENAME_EXCED_RANGE));
+                    continue;
+                }
                 HANDLE ah = nullptr;
                 st = icindeAc(ust, a.ad, erisim, FILE_OPEN, 0, paylasimHepsi, &ah);
                 if (st == durumYOK) continue;

@@ -6,7 +6,7 @@ import time
 
 import pytest
 
-from test_kurulum import STARTUP, hexagon, kurulanlar, beklenen
+from test_kurulum import HKLM, STARTUP, hexagon, kurulanlar, beklenen
 
 BAG = ": is a link (symbolic link or junction), not followed"
 
@@ -52,36 +52,47 @@ def test_dosya_adindaki_ikinci_ad_yerine_konur_gosterdigi_degismez(wine, payload
 
 @pytest.fixture
 def kucuk_disk(wine):
-    """C:\\ALPHACAM on a tmpfs of the given size; unmounted afterwards."""
-    kok = wine.unix("C:\\ALPHACAM")
+    """A tmpfs of the given size as drive T: (a disk of its own, as on Windows: a folder that is a mount
+    point is a reparse point, which an administrator's run does not follow); unmounted afterwards."""
+    kok = wine.onek / "disk-t"
+    surucu = wine.onek / "dosdevices" / "t:"
     takilan = []
 
     def tak(boyut):
         kok.mkdir(parents=True, exist_ok=True)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % boyut, "tmpfs", str(kok)], check=True)
         takilan.append(kok)
-        return kok
+        surucu.symlink_to(kok)
+        wine.kayit(HKLM, "T:\\ALPHACAM")
+        startup = kok / "ALPHACAM" / "LICOMDIR" / "VBMacros" / "Startup"
+        startup.mkdir(parents=True)
+        return startup
 
     yield tak
+    if surucu.is_symlink():
+        surucu.unlink()
     for k in takilan:
         subprocess.run(["umount", str(k)], check=True)
 
 
+T_STARTUP = "T:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
+
+
 def test_ilk_kurulum_kucuk_diskte_yarim_dosya_birakmaz(wine, kucuk_disk, payload):
-    kucuk_disk(512 * 1024)  # less than the add-in project alone
-    startup = hexagon(wine)
+    startup = kucuk_disk(512 * 1024)  # less than the add-in project alone
     r = wine.kur("/sessiz")
     assert r.kod == 1, r
-    d = STARTUP + "\\Vornik Rudir"
+    d = T_STARTUP + "\\Vornik Rudir"
     hata = next(s for s in wine.log() if s.startswith("YAZMA HATASI "))
-    assert hata.startswith("YAZMA HATASI %s: write %s\\.~vornik-yeni-" % (d, d)), hata
-    assert hata.endswith(": " + wine.sistem_mesaji(112)), hata  # ERROR_DISK_FULL
+    # Named by the add-in file it was writing, the temporary name after it.
+    assert hata.startswith("YAZMA HATASI %s: write %s\\Vornik Rudir.arb (.~vornik-yeni-" % (d, d)), hata
+    assert hata.endswith(".tmp): " + wine.sistem_mesaji(112)), hata  # ERROR_DISK_FULL
     assert list((startup / "Vornik Rudir").iterdir()) == []
 
 
 def test_dolu_diskte_guncelleme_eski_surumu_aynen_birakir(wine, kucuk_disk, payload):
-    kok = kucuk_disk(4 * 1024 * 1024)
-    startup = hexagon(wine)
+    startup = kucuk_disk(4 * 1024 * 1024)
+    kok = startup.parents[3]
     assert wine.kur("/sessiz").kod == 0
     d = startup / "Vornik Rudir"
     # An earlier release: the same names, other bytes of the same sizes.

@@ -70,9 +70,10 @@ def test_kilitli_dosya_windowsun_metniyle_bildirilir(wine, arac, payload):
     r = wine.kur("/sessiz")
     assert r.kod == 1, r
     d = kilitli_hedef + "\\Vornik Rudir"
-    # The new release is staged beside it; switching it in over the open file is refused.
-    neden = wine.sistem_mesaji(5)
-    desen = re.escape(d) + r"\\\.~vornik-yeni-[0-9-]+\.tmp " + re.escape(d + "\\Vornik Rudir.arb: " + neden)
+    # The new release is staged beside it; switching it in over the open file is refused, and the error names
+    # the add-in file and its real cause: a file in use (Windows' sharing-violation text), not "access denied".
+    neden = wine.sistem_mesaji(32)
+    desen = re.escape(d + "\\Vornik Rudir.arb (") + r"\.~vornik-yeni-[0-9-]+\.tmp\): " + re.escape(neden)
     assert any(re.fullmatch("YAZMA HATASI %s: rename %s" % (re.escape(d), desen), s) for s in wine.log()), wine.log()
     assert any(re.fullmatch("%s : rename %s" % (re.escape(d), desen), s) for s in wine.log())
     # At most the old file's second name stays (it cannot go while the file is open); the next run removes it.

@@ -27,7 +27,7 @@ def test_eski_klasorler_bayt_bayt_ve_baglar_izlenmeden(wine, payload):
     assert sorted(p.name for p in disarida.iterdir()) == ["degerli.txt"]
     assert (disarida / "degerli.txt").read_text() == "silinmemeli"
     assert bos.is_dir()
-    bag = "\\\\?\\" + STARTUP + "\\VornikRudir\\bag-bos"
+    bag = STARTUP + "\\VornikRudir\\bag-bos"
     neden = wine.sistem_mesaji(4390) or "winapi error #4390"  # the link itself could not be had
     assert wine.log()[2:4] == ['eski klasör silinemedi "VornikRudir": remove %s: %s' % (bag, neden),
                                'eski klasör silindi: "  Vornik"']
@@ -58,7 +58,7 @@ def test_acik_dosyali_eski_klasor_loglanir_kurulum_surer(wine, arac, payload):
     arac("tutucu.exe", wine.windows(acik))
     r = wine.kur("/sessiz")
     assert r.kod == 0, r
-    yol = "\\\\?\\" + STARTUP + "\\VornikRudir\\acik.arb"
+    yol = STARTUP + "\\VornikRudir\\acik.arb"
     assert wine.log()[2] == 'eski klasör silinemedi "VornikRudir": remove %s: %s' % (yol, wine.sistem_mesaji(32))
     assert acik.exists()
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)

@@ -33,8 +33,6 @@ constexpr ULONG silDELETE = 0x1, silPOSIX = 0x2, silSALT_OKUNURA_BAKMA = 0x10;
 constexpr ULONG adUSTUNE_YAZ = 0x1, adPOSIX = 0x2, adSALT_OKUNURA_BAKMA = 0x40;
 constexpr DWORD ERROR_GUVENILMEYEN_BAGLANTI = 448;  // ERROR_UNTRUSTED_MOUNT_POINT
 // NTSTATUS values (ntstatus.h clashes with windows.h).
-constexpr NTSTATUS durumYOK = static_cast<NTSTATUS>(0xC0000034L);        // STATUS_OBJECT_NAME_NOT_FOUND
-constexpr NTSTATUS durumYOL_YOK = static_cast<NTSTATUS>(0xC000003AL);    // STATUS_OBJECT_PATH_NOT_FOUND
 constexpr NTSTATUS durumPAYLASIM = static_cast<NTSTATUS>(0xC0000043L);   // STATUS_SHARING_VIOLATION
 constexpr NTSTATUS durumSILINEMEZ = static_cast<NTSTATUS>(0xC0000121L);  // STATUS_CANNOT_DELETE
 constexpr NTSTATUS durumUYGULANMADI = static_cast<NTSTATUS>(0xC0000002L);  // STATUS_NOT_IMPLEMENTED
@@ -75,30 +73,6 @@ Kimlik kimligi(HANDLE h) {
 bool tutamacBagMi(HANDLE h) {
     FILE_ATTRIBUTE_TAG_INFO t;
     return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &t, sizeof t) && bagMi(t.FileAttributes, t.ReparseTag);
-}
-
-// Reads a folder's listing from its handle; f receives each entry but "." and "..".
-template <class F>
-Hata listeOku(HANDLE klasor, const std::string& yol, F&& f) {
-    std::vector<std::byte> tampon(1 << 16);
-    for (auto sinif = FileIdBothDirectoryRestartInfo;; sinif = FileIdBothDirectoryInfo) {
-        if (!GetFileInformationByHandleEx(klasor, sinif, tampon.data(), static_cast<DWORD>(tampon.size()))) {
-            const DWORD kod = GetLastError();
-            if (kod == ERROR_NO_MORE_FILES) return {};
-            return hata("readdir", yol, kod);
-        }
-        for (size_t konum = 0;;) {
-            const auto* g = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(tampon.data() + konum);
-            const std::wstring_view ad(g->FileName, g->FileNameLength / sizeof(wchar_t));
-            if (ad != L"." && ad != L"..") f(*g, ad);
-            if (g->NextEntryOffset == 0) break;
-            konum += g->NextEntryOffset;
-        }
-    }
-}
-
-Hata silinemedi(std::string_view yol, NTSTATUS st) {
-    return ntHatasi("remove", yol, st);
 }
 
 // Removes what the handle holds (opened with DELETE and FILE_WRITE_ATTRIBUTES).
@@ -150,16 +124,35 @@ class Win32Klasor final : public Klasor {
 public:
     Win32Klasor(Tutamac t, std::string yol) : Klasor(std::move(yol)), t_(std::move(t)) {}
 
+    // Read from the handle; the folders and links it shows are remembered with
+    // their file IDs, for what is opened by name afterwards.
     Sonuc<std::vector<Girdi>> listele() override {
         Sonuc<std::vector<Girdi>> s;
         bilinen_.clear();
-        s.hata = listeOku(t_.get(), yol(), [&](const FILE_ID_BOTH_DIR_INFO& g, std::wstring_view ad) {
-            const bool bag = bagMi(g.FileAttributes, g.EaSize);
-            const bool klasor = (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
-            s.deger.push_back({dar(ad.data(), ad.size()), klasor, bag, static_cast<uint64_t>(g.EndOfFile.QuadPart)});
-            if (klasor || bag) bilinen_.push_back({s.deger.back().ad, static_cast<uint64_t>(g.FileId.QuadPart), bag});
-        });
-        return s;
+        std::vector<std::byte> tampon(1 << 16);
+        for (auto sinif = FileIdBothDirectoryRestartInfo;; sinif = FileIdBothDirectoryInfo) {
+            if (!GetFileInformationByHandleEx(t_.get(), sinif, tampon.data(), static_cast<DWORD>(tampon.size()))) {
+                const DWORD kod = GetLastError();
+                // No entries at all (not even "." and "..", as in a drive root) reads as
+                // "file not found".
+                if (kod != ERROR_NO_MORE_FILES && kod != ERROR_FILE_NOT_FOUND) s.hata = hata("readdir", yol(), kod);
+                return s;
+            }
+            for (size_t konum = 0;;) {
+                const auto& g = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(tampon.data() + konum);
+                const std::wstring_view ad(g.FileName, g.FileNameLength / sizeof(wchar_t));
+                if (ad != L"." && ad != L"..") {
+                    const bool bag = bagMi(g.FileAttributes, g.EaSize);
+                    const bool klasor = (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
+                    s.deger.push_back({dar(ad.data(), ad.size()), klasor, bag, static_cast<uint64_t>(g.EndOfFile.QuadPart)});
+                    if (klasor || bag) {
+                        bilinen_.push_back({s.deger.back().ad, static_cast<uint64_t>(g.FileId.QuadPart), bag});
+                    }
+                }
+                if (g.NextEntryOffset == 0) break;
+                konum += g.NextEntryOffset;
+            }
+        }
     }
 
     Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) override {
@@ -241,7 +234,7 @@ public:
         Tutamac t(h);
         if (Hata e = klasorseDogrula(ad, t.get())) return e;
         const NTSTATUS st = tutamaciSil(t.get());
-        if (st < 0) return silinemedi(altYol(ad), st);
+        if (st < 0) return ntHatasi("remove", altYol(ad), st);
         return {};
     }
 
@@ -331,93 +324,67 @@ Sonuc<bool> Win32Klasor::icerikAyniMi(std::string_view ad, std::span<const std::
 }
 
 Hata Win32Klasor::agacSil(std::string_view ad) {
-    constexpr ACCESS_MASK erisim = klasorErisimi | DELETE | FILE_WRITE_ATTRIBUTES;
-    constexpr size_t enDerin = 256;
-    HANDLE h = nullptr;
-    if (!tekAdMi(ad)) return hata("remove", altYol(ad), ERROR_INVALID_NAME);
-    NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, FILE_OPEN, 0, paylasimHepsi, &h);
-    if (st == durumYOK || st == durumYOL_YOK) return {};
-    if (st < 0) return silinemedi(altYol(ad), st);
-    Tutamac ilk(h);
-    if (Hata e = klasorseDogrula(ad, ilk.get())) return e;
-    const Kimlik k = kimligi(ilk.get());
-    if (tutamacBagMi(ilk.get()) || !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
-        st = tutamaciSil(ilk.get());
-        return st < 0 ? silinemedi(altYol(ad), st) : Hata{};
+    // A file or a link goes as itself, in one removal; a missing name is no error.
+    const Bilinen* b = bilinen(ad);
+    if (!b || b->bag) {
+        Hata e = sil(ad);
+        return e.yok ? Hata{} : e;
     }
-    // Depth first without recursion, each folder held open and its entries opened
-    // from it by name, so that no depth of nesting can exhaust the stack and no
-    // folder swapped for a link can lead the walk out of the tree.
+    // A folder: depth first without recursion, each folder held open and opened
+    // from its parent by name (refused if a link was put there), so that no depth
+    // of nesting can exhaust the stack and no swap can lead the walk out of the
+    // tree. A folder goes through its parent once everything in it has gone.
+    constexpr size_t enDerin = 256;  // no add-in folder is nested this deep
     struct Duzey {
-        Tutamac t;
-        std::string yol;
-        bool listelendi = false;
+        std::unique_ptr<Klasor> klasor;
+        std::string ad;
+        std::vector<std::string> altKlasorler;
     };
     std::vector<Duzey> yigin;
-    yigin.push_back({std::move(ilk), altYol(ad)});
     Hata ilkHata;
     auto hatayiTut = [&ilkHata](Hata e) {
-        if (e && !ilkHata) ilkHata = std::move(e);
+        if (e && !e.yok && !ilkHata) ilkHata = std::move(e);
     };
+    auto gir = [&](Klasor& ust, std::string_view alt) {
+        Sonuc<std::unique_ptr<Klasor>> k = ust.klasorAc(alt);
+        if (k.hata) return hatayiTut(k.hata);
+        Sonuc<std::vector<Girdi>> liste = k.deger->listele();
+        if (liste.hata) return hatayiTut(liste.hata);
+        Duzey d{std::move(k.deger), std::string(alt), {}};
+        for (const Girdi& g : liste.deger) {
+            if (g.klasor) {
+                d.altKlasorler.push_back(g.ad);
+            } else {
+                hatayiTut(d.klasor->sil(g.ad));
+            }
+        }
+        yigin.push_back(std::move(d));
+    };
+    gir(*this, ad);
     while (!yigin.empty()) {
-        if (!yigin.back().listelendi) {
-            yigin.back().listelendi = true;
-            struct Alt {
-                std::wstring ad;
-                uint64_t kimlik;
-                bool klasor, bag;
-            };
-            std::vector<Alt> altlar;
-            const HANDLE ust = yigin.back().t.get();
-            const std::string ustYol = yigin.back().yol;
-            hatayiTut(listeOku(ust, ustYol, [&](const FILE_ID_BOTH_DIR_INFO& g, std::wstring_view a) {
-                const bool bag = bagMi(g.FileAttributes, g.EaSize);
-                altlar.push_back({std::wstring(a), static_cast<uint64_t>(g.FileId.QuadPart),
-                                  (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag, bag});
-            }));
-            for (const Alt& a : altlar) {
-                const std::string altYolu = ustYol + "\\" + dar(a.ad);
-                // No add-in folder is nested this deep; a tree that is stays, reported,
-                // rather than hold the run for as long as Wine takes to walk it.
-                if (a.klasor && yigin.size() >= enDerin) {
-                    hatayiTut(hata("remove", altYolu, ERROR_FILENAME_EXCED_RANGE));
-                    continue;
-                }
-                HANDLE ah = nullptr;
-                st = icindeAc(ust, a.ad, erisim, FILE_OPEN, 0, paylasimHepsi, &ah);
-                if (st == durumYOK) continue;
-                if (st < 0) {
-                    hatayiTut(silinemedi(altYolu, st));
-                    continue;
-                }
-                Tutamac at(ah);
-                const bool tutamacBag = tutamacBagMi(at.get());
-                const Kimlik ak = kimligi(at.get());
-                if (!tutamacBag && (ak.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
-                    // A folder: the one listed, never a link's target.
-                    if (a.bag) {
-                        hatayiTut(hata("remove", altYolu, ERROR_NOT_A_REPARSE_POINT));
-                    } else if (!ak.tamam || ak.no != a.kimlik) {
-                        hatayiTut(bagHatasi("remove", altYolu));
-                    } else {
-                        yigin.push_back({std::move(at), altYolu});
-                    }
-                    continue;
-                }
-                st = tutamaciSil(at.get());
-                if (st < 0) hatayiTut(silinemedi(altYolu, st));
+        Duzey& d = yigin.back();
+        if (!d.altKlasorler.empty()) {
+            const std::string alt = std::move(d.altKlasorler.back());
+            d.altKlasorler.pop_back();
+            if (yigin.size() >= enDerin) {
+                hatayiTut(hata("remove", d.klasor->altYol(alt), ERROR_FILENAME_EXCED_RANGE));
+            } else {
+                gir(*d.klasor, alt);
             }
             continue;
         }
-        st = tutamaciSil(yigin.back().t.get());
-        if (st < 0) hatayiTut(silinemedi(yigin.back().yol, st));
-        yigin.pop_back();
+        const std::string bitenAd = std::move(d.ad);
+        yigin.pop_back();  // closed before its parent removes it
+        hatayiTut(yigin.empty() ? sil(bitenAd) : yigin.back().klasor->sil(bitenAd));
     }
     return ilkHata;
 }
 
 Hata ntHatasi(std::string_view islem, std::string_view yol, NTSTATUS durum) {
-    return hata(islem, yol, RtlNtStatusToDosError(durum));
+    const DWORD kod = RtlNtStatusToDosError(durum);
+    Hata h = hata(islem, yol, kod);
+    h.yok = kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND;
+    return h;
 }
 
 NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler,
@@ -471,6 +438,12 @@ Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool 
     }
     // Known by the path it was asked for, as every message names it.
     return {std::make_unique<Win32Klasor>(static_cast<Win32Klasor&>(*k).tutamaciAl(), std::string(yol)), {}};
+}
+
+Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
+    Sonuc<std::unique_ptr<Klasor>> k = klasorAc(yol, true);
+    if (k.hata) return {{}, k.hata};
+    return k.deger->listele();
 }
 
 bool Win32Sistem::yonetimHakkiVar() {

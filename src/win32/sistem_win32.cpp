@@ -115,27 +115,6 @@ Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_
 
 namespace {
 
-// Lists a folder through FindFirstFileExW; f receives each entry but "." and "..".
-template <class F>
-Hata listeyiGez(std::string_view yol, F&& f) {
-    std::wstring desen = uzunYol(yol);
-    desen += desen.ends_with(L'\\') ? L"*" : L"\\*";
-    WIN32_FIND_DATAW v;
-    AramaTutamaci arama(FindFirstFileExW(desen.c_str(), FindExInfoBasic, &v, FindExSearchNameMatch, nullptr,
-                                         FIND_FIRST_EX_LARGE_FETCH));
-    if (!arama) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};  // an empty drive root
-        return hata("open", yol);
-    }
-    do {
-        const std::wstring_view ad = v.cFileName;
-        if (ad == L"." || ad == L"..") continue;
-        f(v);
-    } while (FindNextFileW(arama.get(), &v));
-    if (GetLastError() != ERROR_NO_MORE_FILES) return hata("readdir", yol);
-    return {};
-}
-
 // A function of user32 or shell32 as a pointer of type T, or none. The libraries
 // are loaded from the system folder only, at first use, and kept for the process;
 // they stay out of the import table.
@@ -187,17 +166,6 @@ std::optional<std::string> Win32Sistem::ortamDegiskeni(std::string_view ad) {
         }
         deger.resize(n);
     }
-}
-
-Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {
-    Sonuc<std::vector<Girdi>> s;
-    s.hata = listeyiGez(yol, [&](const WIN32_FIND_DATAW& v) {
-        const bool bag = bagMi(v.dwFileAttributes, v.dwReserved0);
-        const bool klasor = (v.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
-        s.deger.push_back({dar(v.cFileName, wcslen(v.cFileName)), klasor, bag,
-                           (static_cast<uint64_t>(v.nFileSizeHigh) << 32) | v.nFileSizeLow});
-    });
-    return s;
 }
 
 Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {

@@ -62,3 +62,25 @@ def test_acik_dosyali_eski_klasor_loglanir_kurulum_surer(wine, arac, payload):
     assert wine.log()[2] == 'eski klasör silinemedi "VornikRudir": remove %s: %s' % (yol, wine.sistem_mesaji(32))
     assert acik.exists()
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_salt_okunur_ikinci_ad_silinmez_disaridakinin_niteligi_degismez(wine, payload):
+    """A leftover name that is a second name of a read-only file elsewhere: removing it must not clear the
+    other file's read-only attribute, which both names share. A read-only leftover of its own goes."""
+    startup = hexagon(wine)
+    d = startup / "Vornik Rudir"
+    d.mkdir()
+    disarida = wine.klasor("C:\\Disarida") / "salt-okunur.bmp"
+    disarida.write_bytes(b"dokunulmaz")
+    disarida.chmod(0o444)
+    os.link(disarida, d / "Eski.bmp")
+    kendi = d / "Kendi.txt"
+    kendi.write_bytes(b"eski surumun")
+    kendi.chmod(0o444)
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert disarida.read_bytes() == b"dokunulmaz"
+    assert disarida.stat().st_mode & 0o222 == 0, oct(disarida.stat().st_mode)
+    assert not kendi.exists()
+    assert "eski dosya silindi: Kendi.txt" in wine.log()
+    assert "eski dosya silindi: Eski.bmp" not in wine.log()

@@ -44,6 +44,10 @@ def test_deneme_ve_yayin_ayri_klasorlerde_projesiz_yayin_reddedilir(klon, ortam,
     basarili("cmake", "--build", "--preset", "dene")
     demo_once = durum(demo)
 
+    # What a test build of an earlier version left in the release folder.
+    (yayin.parent / "ornek").mkdir(parents=True)
+    (yayin.parent / "ornek" / "VornikRudir-Kurulum.exe").write_bytes(b"MZ eski deneme")
+
     # The clone's payload holds the placeholder alone: refused, also with what once let it through in the cache.
     for ek in ([], ["-DKURULUM_PROJESIZ_PAYLOAD=ON", "-DBUILD_TESTING=ON"]):
         r = calistir("cmake", "--preset", "windows", *ek)

@@ -9,9 +9,10 @@ case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
   *) export LC_ALL=C.UTF-8 ;;
 esac
 tools/gereksinimler.sh
-cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON >/dev/null
-cmake --build --preset windows
-kurulum="$PWD/build/windows/ornek/VornikRudir-Kurulum.exe"
+# Its own build folder (build/dene): the release's, build/windows, is never touched.
+cmake --preset dene >/dev/null
+cmake --build --preset dene
+kurulum="$PWD/build/dene/ornek/VornikRudir-Kurulum.exe"
 
 export WINEPREFIX="$(mktemp -d /tmp/vornik-dene-XXXXXX)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT

@@ -6,6 +6,7 @@ tools/gereksinimler.sh
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
-cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON  # the sample payload is embedded by the tests
-cmake --build --preset windows
-ctest --preset windows
+# The test installers in their own build folder (build/windows-test), never the release's.
+cmake --preset windows-test
+cmake --build --preset windows-test
+ctest --preset windows-test

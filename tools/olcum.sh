@@ -12,9 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/gereksinimler.sh
-cmake --preset windows -DKURULUM_PROJESIZ_PAYLOAD=ON >/dev/null
-cmake --build --preset windows >/dev/null
-derleme="$PWD/build/windows"
+cmake --preset olcum >/dev/null  # its own build folder, build/olcum
+cmake --build --preset olcum >/dev/null
+derleme="$PWD/build/olcum"
 kurulum="$derleme/ornek/VornikRudir-Kurulum.exe"
 bos="$derleme/tests/yardimci.exe"
 

@@ -1,11 +1,14 @@
+import os
 from pathlib import Path
 
 import pytest
 
+KAYNAK = Path(__file__).resolve().parents[2]
+
 
 def pytest_addoption(parser):
-    parser.addoption("--derleme", default=str(Path(__file__).resolve().parents[2] / "build" / "windows"),
-                     help="build folder of the windows preset")
+    parser.addoption("--derleme", default=str(KAYNAK / "build" / "windows-test"),
+                     help="build folder of the windows-test preset")
 
 
 @pytest.fixture(scope="session")
@@ -15,4 +18,23 @@ def derleme(request):
 
 @pytest.fixture(scope="session")
 def kaynak():
-    return Path(__file__).resolve().parents[2]
+    return KAYNAK
+
+
+@pytest.fixture
+def ortam():
+    """The environment for a build: without the signing settings of whoever runs the tests."""
+    return {k: v for k, v in os.environ.items() if not k.startswith("KURULUM_IMZA_")}
+
+
+@pytest.fixture(scope="session")
+def ozet():
+    """The closing summary's lines in a build's output (the last one, when the output holds more)."""
+    def satirlari(cikti):
+        satirlar = cikti.splitlines()
+        bas = max(i for i, s in enumerate(satirlar) if s.startswith("Installer: "))
+        son = bas + 1
+        while son < len(satirlar) and satirlar[son].startswith(("  ", "WARNING: ")):
+            son += 1
+        return satirlar[bas:son]
+    return satirlari

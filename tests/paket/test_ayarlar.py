@@ -76,7 +76,10 @@ def test_yapilandirma_ayari_ve_projesiz_payloadi_reddeder(tmp_path):
     assert "tools/payload_hazirla.py" in r.stderr
     r = yapilandir(tmp_path / "d2", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_SURUM=70000.0.1")
     assert '   KURULUM_SURUM "70000.0.1": must be major.minor.patch, each 0 to 65535' in r.stderr.splitlines()
-    # On purpose, or with a project: it configures.
-    assert yapilandir(tmp_path / "d3", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_PROJESIZ_PAYLOAD=ON").returncode == 0
+    # The option that once let it through is no longer read.
+    r = yapilandir(tmp_path / "d3", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_PROJESIZ_PAYLOAD=ON")
+    assert r.returncode != 0 and "holds no add-in project (*.arb)" in r.stderr
+    assert "KURULUM_PROJESIZ_PAYLOAD is no longer read" in r.stderr
+    # With a project, in any letter case: it configures.
     (payload / "Vornik Rudir.ARB").write_bytes(b"proje")
     assert yapilandir(tmp_path / "d4", "-DKURULUM_PAYLOAD=%s" % payload).returncode == 0

@@ -6,8 +6,8 @@ from pathlib import Path
 BETIK = Path(__file__).resolve().parents[2] / "tools" / "payload_hazirla.py"
 
 
-def hazirla(kaynak, hedef):
-    return subprocess.run([sys.executable, BETIK, kaynak, hedef], capture_output=True, text=True)
+def hazirla(*argumanlar):
+    return subprocess.run([sys.executable, BETIK, *map(str, argumanlar)], capture_output=True, text=True)
 
 
 def agac(klasor):
@@ -26,10 +26,50 @@ def test_doldurur_yer_tutucuyu_korur_eskileri_siler(tmp_path):
     (hedef / "Vornik Rudir.arb").write_bytes(b"eski proje")
     (hedef / "Kaldirilan.bmp").write_bytes(b"eski")
     (hedef / "eski-alt" / "x.txt").write_bytes(b"eski")
+    (hedef / "Vornik Rudir.txt").write_bytes(b"$1")
     r = hazirla(kaynak, hedef)
     assert r.returncode == 0, r.stderr
     assert agac(hedef) == {".gitkeep": b"yer tutucu", "Vornik Rudir.arb": b"yeni proje",
                            "Vornik Rudir.txt": b"$1", "alt": None, "alt/Ikon.bmp": b"BM"}
+    assert r.stdout.splitlines() == [
+        "payload_hazirla: removed eski-alt/x.txt",
+        "payload_hazirla: removed eski-alt/",
+        "payload_hazirla: removed Kaldirilan.bmp",
+        "payload_hazirla: copied Vornik Rudir.arb (10 bytes)",
+        "payload_hazirla: copied alt/Ikon.bmp (2 bytes)",
+        "payload_hazirla: %s holds 3 files, 14 bytes (2 copied, 2 removed, 1 unchanged)" % hedef]
+
+
+def test_windows_ve_macosun_biraktiklari_kurulmaz(tmp_path):
+    """Thumbs.db and the like would be installed on every machine, and a lock file is no add-in project."""
+    kaynak, hedef = tmp_path / "dagitim", tmp_path / "payload"
+    birakilanlar = ["Thumbs.db", "desktop.ini", "alt/THUMBS.DB", "alt/Desktop.ini", ".DS_Store", "alt/._Ikon.bmp",
+                    "~$Vornik Rudir.arb", "alt/ehthumbs.db", "__MACOSX/Vornik Rudir.arb", "$RECYCLE.BIN/x.bmp"]
+    for yol in ["Vornik Rudir.arb", "alt/Ikon.bmp"] + birakilanlar:
+        (kaynak / yol).parent.mkdir(parents=True, exist_ok=True)
+        (kaynak / yol).write_bytes(b"12345")
+    hedef.mkdir()
+    (hedef / "Thumbs.db").write_bytes(b"an earlier run's")
+    r = hazirla(kaynak, hedef)
+    assert r.returncode == 0, r.stderr
+    assert agac(hedef) == {"Vornik Rudir.arb": b"12345", "alt": None, "alt/Ikon.bmp": b"12345"}
+    disarida = [s for s in r.stdout.splitlines() if "left out" in s]
+    adlar = sorted({"__MACOSX/", "$RECYCLE.BIN/"} | {y for y in birakilanlar if not y.startswith(("__", "$"))})
+    assert len(disarida) == 1 and "would be installed on every machine" in disarida[0]
+    assert disarida[0].endswith(": " + ", ".join(adlar)), disarida[0]
+    assert "removed Thumbs.db" in r.stdout
+    assert r.stdout.splitlines()[-1].endswith("holds 2 files, 10 bytes (2 copied, 1 removed, 0 unchanged)")
+
+    # Only a lock file at the top: no project.
+    (kaynak / "Vornik Rudir.arb").unlink()
+    r = hazirla(kaynak, hedef)
+    assert r.returncode != 0 and "no add-in project (*.arb)" in r.stderr
+
+
+def test_yardim(tmp_path):
+    r = hazirla("--help")
+    assert r.returncode == 0 and r.stdout.startswith("usage: payload_hazirla.py") and "Thumbs.db" in r.stdout
+    assert not (tmp_path / "--help").exists() and r.stderr == ""
 
 
 def test_eksik_kaynakta_net_hata_ve_degisiklik_yok(tmp_path):

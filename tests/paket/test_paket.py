@@ -1,16 +1,18 @@
 """What the shipped executable carries besides code, read back with pefile."""
+import hashlib
 import os
 import re
 import struct
 import subprocess
+import sys
 import xml.etree.ElementTree as ET
+from pathlib import Path
 
 import pefile
 import pytest
 
-from zaman_damgasi import ZamanDamgasi
-
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+KAYNAK = Path(__file__).resolve().parents[2]
 
 
 @pytest.fixture(scope="module")
@@ -115,23 +117,32 @@ def test_pe_basligi_ve_iceri_alinanlar(pe):
 
 
 def derle(kaynak, klasor, *ayarlar, ortam=None):
+    """Configures and builds a release in a folder of its own; yields each step's output."""
     komut = ["cmake", "-S", str(kaynak), "-B", str(klasor), "-G", "Ninja",
              "-DCMAKE_TOOLCHAIN_FILE=%s" % (kaynak / "cmake" / "mingw-w64.cmake"), "-DCMAKE_BUILD_TYPE=MinSizeRel",
-             "-DBUILD_TESTING=OFF", "-DKURULUM_PROJESIZ_PAYLOAD=ON", *ayarlar]
-    for k in (komut, ["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"]):
-        r = subprocess.run(k, capture_output=True, text=True, env=dict(os.environ, **(ortam or {})))
+             *ayarlar]
+    temiz = {k: v for k, v in os.environ.items() if not k.startswith("KURULUM_IMZA_")}
+    for k in (komut, ["cmake", "--build", str(klasor)]):
+        r = subprocess.run(k, capture_output=True, text=True, env=dict(temiz, **(ortam or {})))
         assert r.returncode == 0, r.stdout + r.stderr
         yield r.stdout + r.stderr
 
 
+def projeli_payload(klasor):
+    klasor.mkdir()
+    (klasor / "Vornik Rudir.arb").write_bytes(b"proje-icerigi-0001")
+    return klasor
+
+
 def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
-    list(derle(kaynak, tmp_path / "baska yer"))
+    """The sample payload built as a release elsewhere gives the test build's bytes."""
+    list(derle(kaynak, tmp_path / "baska yer", "-DKURULUM_PAYLOAD=%s" % (derleme / "ornek-payload")))
     assert (tmp_path / "baska yer" / "VornikRudir-Kurulum.exe").read_bytes() == \
-        (derleme / "VornikRudir-Kurulum.exe").read_bytes()
+        (derleme / "ornek" / "VornikRudir-Kurulum.exe").read_bytes()
 
 
 def test_payload_degisince_yeni_baytlar_gomulur(kaynak, tmp_path):
-    payload = tmp_path / "payload"
+    payload = projeli_payload(tmp_path / "payload")
     (payload / "alt").mkdir(parents=True)
     (payload / "a.txt").write_bytes(b"ilk-icerik-1111")
     klasor = tmp_path / "derleme"
@@ -149,24 +160,68 @@ def test_payload_degisince_yeni_baytlar_gomulur(kaynak, tmp_path):
     assert b"yeni-icerik-2222" not in exe.read_bytes()
 
 
-def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path):
-    """A signed, time-stamped build with other settings, which the version resource follows."""
-    parola = "gizli-Parola-7431"
-    sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
+class ZamanDamgasiAraci:
+    """The local time-stamp authority, run as the tool the release checklist names."""
+
+    def __init__(self, klasor):
+        self.surec = subprocess.Popen([sys.executable, str(KAYNAK / "tools" / "zaman_damgasi.py"), "--port", "0",
+                                       str(klasor)], stdout=subprocess.PIPE, text=True)
+        self.url = self.surec.stdout.readline().split()[1]
+        self.ca = self.surec.stdout.readline().split(None, 1)[1].strip()
+        self.cikti = ""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.surec.terminate()
+        self.cikti = self.surec.communicate(timeout=30)[0]
+
+
+def sertifika_yap(klasor, parola):
+    sertifika, anahtar = klasor / "sertifika.pem", klasor / "anahtar.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
                     "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola],
                    check=True, capture_output=True)
+    return sertifika, anahtar
+
+
+def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
+    """A signed build with other settings, which the version resource follows: first without a time stamp,
+    then with one; the summary says which, also on a build that relinks nothing."""
+    parola = "gizli-Parola-7431"
+    sertifika, anahtar = sertifika_yap(tmp_path, parola)
+    payload = projeli_payload(tmp_path / "payload")
     klasor = tmp_path / "imzali"
+    exe = klasor / "VornikRudir-Kurulum.exe"
     telif = 'Telif © 2027 "Orvant" A\\Ş'
     # Certificate and key through the environment here; cache variables serve as well.
-    with ZamanDamgasi(tmp_path / "tsa") as tsa:
-        cikti = "".join(derle(kaynak, klasor, "-DKURULUM_SURUM=2.10.3",
-                              "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
-                              "-DKURULUM_DAGITIM= Vornik  Rudir",
-                              ortam={"KURULUM_IMZA_PAROLA": parola, "KURULUM_IMZA_SERTIFIKA": str(sertifika),
-                                     "KURULUM_IMZA_ANAHTAR": str(anahtar), "KURULUM_IMZA_ZAMAN_DAMGASI": tsa.url}))
-        assert tsa.istekler == 1
-    exe = klasor / "VornikRudir-Kurulum.exe"
+    imza = {"KURULUM_IMZA_PAROLA": parola, "KURULUM_IMZA_SERTIFIKA": str(sertifika),
+            "KURULUM_IMZA_ANAHTAR": str(anahtar)}
+    cikti = "".join(derle(kaynak, klasor, "-DKURULUM_SURUM=2.10.3", "-DKURULUM_PAYLOAD=%s" % payload,
+                          "-DKURULUM_YAYIN=2027-01-02 03:04", "-DKURULUM_TELIF=" + telif, "-DKURULUM_URUN=",
+                          "-DKURULUM_DAGITIM= Vornik  Rudir", ortam=imza))
+    ortak = ["Installer: %s" % exe, "  Version:      2.10.3", "  Release date: 2027-01-02 03:04",
+             "  Payload:      1 files, 18 bytes from %s" % payload,
+             "  SHA-256 of Vornik Rudir.arb: " + hashlib.sha256(b"proje-icerigi-0001").hexdigest(),
+             "  Signed:       yes"]
+    assert ozet(cikti) == ortak + [
+        "  Time-stamped: no",
+        "WARNING: signed without a time stamp: the signature stops validating when the certificate expires; "
+        "set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server"]
+
+    with ZamanDamgasiAraci(tmp_path / "tsa") as tsa:
+        ortam = dict(os.environ, **imza)
+        for komut in (["cmake", "-DKURULUM_IMZA_ZAMAN_DAMGASI=" + tsa.url, str(klasor)],
+                      ["cmake", "--build", str(klasor)], ["cmake", "--build", str(klasor)]):
+            r = subprocess.run(komut, capture_output=True, text=True, env=ortam)
+            assert r.returncode == 0, r.stdout + r.stderr
+            cikti += r.stdout + r.stderr
+            if komut[1] == "--build":
+                assert ozet(r.stdout + r.stderr) == ortak + ["  Time-stamped: yes"]
+        assert "Linking" not in r.stdout  # the last build relinked nothing
+    assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered"]
+
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]
     assert (sabit.FileVersionMS, sabit.FileVersionLS) == (0x0002000A, 0x00030000)
@@ -176,6 +231,7 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path):
         b"FileDescription": "Vornik  Rudir Alphacam eklenti kurulumu", b"FileVersion": "2.10.3.0",
         b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
     pe.close()
+    # As the release checklist gives it for a self-made certificate.
     r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", exe],
                        capture_output=True, text=True)
     assert r.returncode == 0, r.stdout + r.stderr
@@ -195,13 +251,11 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path):
     ("no time stamp from http://127.0.0.1:9/", "dogru", True),
 ])
 def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path, neden, parola, zaman):
-    sertifika, anahtar = tmp_path / "sertifika.pem", tmp_path / "anahtar.pem"
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
-                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:dogru"],
-                   check=True, capture_output=True)
+    sertifika, anahtar = sertifika_yap(tmp_path, "dogru")
     klasor = tmp_path / "derleme"
     ortam = dict(os.environ, KURULUM_IMZA_PAROLA=parola)
-    ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar]
+    ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar,
+               "-DKURULUM_PAYLOAD=%s" % projeli_payload(tmp_path / "payload")]
     if zaman:
         ayarlar.append("-DKURULUM_IMZA_ZAMAN_DAMGASI=http://127.0.0.1:9/")  # nothing listens there
     next(derle(kaynak, klasor, *ayarlar))  # configures only

@@ -21,8 +21,8 @@ YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software"
 
 
 def pytest_addoption(parser):
-    parser.addoption("--derleme", default=str(Path(__file__).resolve().parents[2] / "build" / "windows"),
-                     help="build folder of the windows preset")
+    parser.addoption("--derleme", default=str(Path(__file__).resolve().parents[2] / "build" / "windows-test"),
+                     help="build folder of the windows-test preset")
 
 
 class Sonuc:

@@ -50,15 +50,25 @@ protected:
 
     int calistir(std::vector<std::string> argumanlar = {}) { return kurulum.kur(argumanlar); }
 
-    // The log's lines without their time stamps.
-    std::vector<std::string> logSatirlari() const {
+    // The lines of a log file without their time stamps.
+    std::vector<std::string> tumLogSatirlari(const std::string& dosya = logYolu) const {
         std::vector<std::string> satirlar;
-        const std::string icerik = os.icerik(logYolu);
+        const std::string icerik = os.icerik(dosya);
         size_t bas = 0;
         while (bas < icerik.size()) {
             const size_t son = icerik.find('\n', bas);
             satirlar.push_back(icerik.substr(bas + 9, son - bas - 9));
             bas = son + 1;
+        }
+        return satirlar;
+    }
+
+    // The log's lines of events: without the date and exit-code lines of each
+    // run, which tests of their own check.
+    std::vector<std::string> logSatirlari() const {
+        std::vector<std::string> satirlar;
+        for (std::string& s : tumLogSatirlari()) {
+            if (!s.starts_with("tarih: ") && !s.starts_with("çıkış kodu: ")) satirlar.push_back(std::move(s));
         }
         return satirlar;
     }

@@ -345,4 +345,12 @@ YukseltmeSonucu SahteSistem::yoneticiOlarakCalistir(std::string_view p, std::str
     return yukseltme;
 }
 
+KilitSonucu SahteSistem::kilitAl(std::string_view ad, uint32_t beklemeMs) {
+    kilitIstekleri.push_back(bicimle("%s %d", {ad, beklemeMs}));
+    if (kilitCevaplari.empty()) return KilitSonucu::alindi;
+    const KilitSonucu s = kilitCevaplari.front();
+    kilitCevaplari.pop_front();
+    return s;
+}
+
 }  // namespace vornik

@@ -15,25 +15,79 @@ std::string Kurulum::baslik() const {
     return urunAdi() + " Kurulum";
 }
 
-std::string Kurulum::logDosyasi() const {
+std::string Kurulum::kilitAdi() const {
     std::string ad = urunAdi();
     std::replace(ad.begin(), ad.end(), ' ', '_');
+    return "vornik-kurulum-" + ad;
+}
+
+std::string Kurulum::varsayilanLogDosyasi() const {
     const std::optional<std::string> gecici = os_.geciciKlasor();
     if (!gecici || gecici->empty()) return {};
-    return yolBirlestir(*gecici, "vornik-kurulum-" + ad + ".log");
+    return yolBirlestir(*gecici, kilitAdi() + ".log");
+}
+
+std::string Kurulum::logDosyasi() const {
+    return secilenLog_.empty() ? varsayilanLogDosyasi() : secilenLog_;
+}
+
+namespace {
+
+// Writes n's last `basamak` digits at m.
+void basamaklariYaz(char* m, int n, int basamak) {
+    for (int i = basamak - 1; i >= 0; --i, n /= 10) m[i] = static_cast<char>('0' + n % 10);
+}
+
+const std::string_view yardimMetni =
+    "Anahtarlar:\n"
+    "(anahtarsız)  Eklentiyi her Alphacam'in Startup klasörüne kurar.\n"
+    "/kaldir  Eklentiyi kaldırır.\n"
+    "/sessiz  Kutu göstermez; iletiler loga ve standart çıktıya yazılır. /S, /silent, /verysilent ve /quiet de "
+    "aynı işi görür.\n"
+    "/LOG=<yol>  Logu geçici klasör yerine bu dosyaya yazar; boşluklu bir yol tırnak içinde verilir: "
+    "/LOG=\"C:\\Kurulum Logları\\vornik.log\".\n"
+    "/?, /h, /help  Bu yardımı gösterir; hiçbir şey kurmaz.\n"
+    "\n"
+    "Çıkış kodları:\n"
+    "0  Tamamlandı.\n"
+    "1  Hata ya da iptal; ayrıntılar logda.\n"
+    "2  Sessiz kipte yönetici izni gerekti.\n"
+    "1603  İç hata (bellek yetmedi).\n"
+    "1618  Başka bir kurulum sürüyor; daha sonra yeniden deneyin.";
+
+}  // namespace
+
+std::string tarihMetni(const YerelSaat& t) {
+    char m[] = "0000-00-00";
+    basamaklariYaz(m, t.yil, 4);
+    basamaklariYaz(m + 5, t.ay, 2);
+    basamaklariYaz(m + 8, t.gun, 2);
+    return m;
+}
+
+std::string saatMetni(const YerelSaat& t) {
+    char m[] = "00:00:00";
+    basamaklariYaz(m, t.saat, 2);
+    basamaklariYaz(m + 3, t.dakika, 2);
+    basamaklariYaz(m + 6, t.saniye, 2);
+    return m;
 }
 
 void Kurulum::satirYaz(const std::string& mesaj) {
-    const YerelSaat t = os_.yerelSaat();
-    auto ikiBasamak = [](int n) {
-        return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-    };
-    const std::string satir =
-        ikiBasamak(t.saat) + ":" + ikiBasamak(t.dakika) + ":" + ikiBasamak(t.saniye) + " " + mesaj + "\n";
+    const std::string satir = saatMetni(os_.yerelSaat()) + " " + mesaj + "\n";
     if (sessiz) os_.ciktiYaz(satir);
     const std::string dosya = logDosyasi();
     if (dosya.empty()) return;  // no temporary folder: the line is lost
     os_.dosyayaEkle(dosya, satir);
+}
+
+void Kurulum::yardimGoster() {
+    if (sessiz || !os_.etkilesimliMasaustuVarMi()) {
+        os_.ciktiYaz(yardimMetni);
+        os_.ciktiYaz("\n");
+    } else {
+        os_.mesajKutusu(yardimMetni, baslik(), stilBilgi);
+    }
 }
 
 int Kurulum::mesaj(std::string_view metin, Stil stil) {

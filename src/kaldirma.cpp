@@ -55,8 +55,8 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
         if (!klasor || yol == "payload") return {};
         // Only folders whose parent is one of ours: nothing below a link or a file.
         const std::string_view ust = yol.substr(0, yol.rfind('/'));
-        const auto ustu = std::find_if(klasorler.begin(), klasorler.end(),
-                                       [&](const AcikKlasor& k) { return k.agacYolu == ust; });
+        const auto ustu =
+            std::find_if(klasorler.begin(), klasorler.end(), [&](const AcikKlasor& k) { return k.agacYolu == ust; });
         if (ustu == klasorler.end()) return {};
         const size_t u = static_cast<size_t>(ustu - klasorler.begin());
         for (const Girdi& g : klasorler[u].girdiler) {

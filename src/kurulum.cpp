@@ -31,22 +31,54 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     // Besides its own, the silent switches that deployment tools pass to other
     // installers (NSIS, Inno Setup, MSI).
     constexpr std::string_view sessizAnahtarlar[] = {"/sessiz", "/S", "/silent", "/verysilent", "/quiet"};
+    constexpr std::string_view yardimAnahtarlari[] = {"/?", "/h", "/help"};
+    constexpr std::string_view logOnEki = "/LOG=";
     for (const std::string& a : argumanlar) {
         if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
         for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || harfDuyarsizEsitMi(a, s);
+        for (std::string_view s : yardimAnahtarlari) yardim = yardim || harfDuyarsizEsitMi(a, s);
+        if (a.size() > logOnEki.size() &&
+            harfDuyarsizEsitMi(std::string_view(a).substr(0, logOnEki.size()), logOnEki)) {
+            // The C runtime takes the quotes of /LOG="C:\a b\x.log" away; a caller
+            // that splits its command line otherwise may leave them.
+            std::string_view yol = std::string_view(a).substr(logOnEki.size());
+            if (yol.size() >= 2 && yol.front() == '"' && yol.back() == '"') yol = yol.substr(1, yol.size() - 2);
+            logAnahtari = yol;
+        }
     }
 }
 
 int Kurulum::kur(std::span<const std::string> argumanlar) {
     anahtarlariTara(argumanlar);
+    if (yardim) {
+        yardimGoster();
+        return 0;
+    }
     // Without a desktop nobody could answer a box: the run goes on as a silent one.
     const bool masaustuYok = !sessiz && !os_.etkilesimliMasaustuVarMi();
     if (masaustuYok) sessiz = true;
+    // The elevated copy logs where a run without the switch does: a path that a
+    // standard user chose is never one that an administrator's process appends to.
+    if (!logAnahtari.empty() && !yukseltilmis) {
+        Sonuc<std::string> mutlak = os_.mutlakYol(logAnahtari);
+        if (!mutlak.hata) secilenLog_ = std::move(mutlak.deger);
+    }
+    os_.acilCikisHazirla(logDosyasi(), sessiz);
+
     logYaz(kaldir ? "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v kaldir=true"
                   : "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v",
            ayar_.dagitim, ayar_.eski, ayar_.surum, yukseltilmis);
+    logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
+
+    const int kod = calis();
+    logYaz("çıkış kodu: %d", kod);
+    return kod;
+}
+
+int Kurulum::calis() {
+    if (!kilitAsamasi()) return cikisBaskaKurulumSuruyor;
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);

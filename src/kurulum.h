@@ -24,6 +24,16 @@ inline constexpr int cevapTamam = 1;
 inline constexpr int cevapIptal = 2;
 inline constexpr int cevapYenidenDene = 4;
 
+// Exit codes that deployment tools know from Windows Installer: another
+// installation is in progress (retry later), and a fatal error during
+// installation (here: memory gone, or a limit of the C++ library met).
+inline constexpr int cikisBaskaKurulumSuruyor = 1618;
+inline constexpr int cikisIcHata = 1603;
+// How long a run waits for another to finish before it gives up or asks: longer
+// than a silent installation takes, short enough for a user who sees nothing
+// while it waits.
+inline constexpr uint32_t kilitBeklemesiMs = 30'000;
+
 class Kurulum {
 public:
     Kurulum(Sistem& os, const Ayarlar& ayar, const PayloadAgaci& payload) : os_(os), ayar_(ayar), payload_(payload) {}
@@ -35,7 +45,9 @@ public:
     void anahtarlariTara(std::span<const std::string> argumanlar);
     bool sessiz = false;
     bool yukseltilmis = false;
-    bool kaldir = false;  // remove the add-in instead of installing it
+    bool kaldir = false;      // remove the add-in instead of installing it
+    bool yardim = false;      // show the switches and exit codes, nothing else
+    std::string logAnahtari;  // the path given with /LOG=, as given
 
     // Feedback.
     template <class... D>
@@ -45,7 +57,16 @@ public:
     int mesaj(std::string_view metin, Stil stil);
     std::string urunAdi() const;
     std::string baslik() const;
+    // The log's path: the one given with /LOG= (made absolute), else the default.
     std::string logDosyasi() const;
+    std::string varsayilanLogDosyasi() const;
+    // The switches and exit codes, in a box or on standard output.
+    void yardimGoster();
+
+    // One run at a time: true when this run may go on.
+    bool kilitAsamasi();
+    // The name of the lock, and of the log: "vornik-kurulum-" and the product.
+    std::string kilitAdi() const;
 
     // Discovery.
     std::vector<std::string> alphacamStartupKlasorleri();
@@ -89,6 +110,8 @@ public:
     Hata payloadiYaz(Klasor& dagitim);
 
 private:
+    // The run between its start lines and its exit-code line.
+    int calis();
     int kurulumuYap(const std::vector<std::string>& hedefler);
     int kaldirmayiYap(const std::vector<std::string>& hedefler);
     // "Kurulum" or "Kaldırma": what the run does, in its messages.
@@ -113,10 +136,14 @@ private:
     Sistem& os_;
     const Ayarlar& ayar_;
     const PayloadAgaci& payload_;
+    std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     int geciciSayaci_ = 0;
     std::optional<int> yonetimHakki_;  // 1 with administrator rights, 2 without; asked once
 };
 
+// The date as YYYY-MM-DD, and the time of day as HH:MM:SS.
+std::string tarihMetni(const YerelSaat& t);
+std::string saatMetni(const YerelSaat& t);
 // Names of the files staged during an installation: never an add-in extension.
 bool geciciDosyaMi(std::string_view ad);
 // A name with one of the extensions of the add-in's files (.arb, .bmp, ...).

@@ -40,6 +40,14 @@ inline constexpr uint32_t REG_EXPAND_SZ_TURU = 2;
 
 struct YerelSaat {
     int saat = 0, dakika = 0, saniye = 0;
+    int yil = 0, ay = 0, gun = 0;
+};
+
+// What a wait for the system-wide lock of a run came to.
+enum class KilitSonucu {
+    alindi,       // this process holds it now
+    terkedilmis,  // held now; its last holder ended without releasing it
+    dolu,         // another run holds it still, or it could not be opened
 };
 
 // A folder held open: every operation takes one name inside it and acts on what
@@ -139,6 +147,18 @@ public:
     virtual int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) = 0;
     // Starts program through the "runas" verb and waits for it without limit.
     virtual YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) = 0;
+
+    // --- One run at a time, and a run that must end at once ---
+    // Waits up to beklemeMs for the lock named ad, shared by every logon session;
+    // once taken, it stays held until the process ends.
+    virtual KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) = 0;
+    // Whether the process that started this one, as the OS recorded it when it
+    // made this process, holds the lock named ad.
+    virtual bool ustSurecKilitSahibiMi(std::string_view ad) = 0;
+    // Where a run that must end at once (memory gone, a library limit) writes its
+    // last lines: the log file, and standard output when silent. The Win32 side
+    // sets the place aside now, as nothing can be allocated then.
+    virtual void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) = 0;
 };
 
 }  // namespace vornik

@@ -22,8 +22,8 @@ constexpr std::string_view geciciSonEki = ".tmp";
 // "write <file> (<temporary name>): <system text>".
 Hata dosyaninHatasi(const Hata& h, std::string_view islem, std::string_view dosya, std::string_view gecici) {
     const size_t ayrac = h.metin.find(": ");
-    const std::string_view neden = ayrac == std::string::npos ? std::string_view(h.metin)
-                                                              : std::string_view(h.metin).substr(ayrac + 2);
+    const std::string_view neden =
+        ayrac == std::string::npos ? std::string_view(h.metin) : std::string_view(h.metin).substr(ayrac + 2);
     return Hata::yeni(std::string(islem) + " " + std::string(dosya) + " (" + std::string(gecici) +
                       "): " + std::string(neden));
 }
@@ -85,8 +85,8 @@ Hata Kurulum::dagitimaKur(Klasor& hedef) {
     return {};
 }
 
-Sonuc<std::unique_ptr<Klasor>> Kurulum::altKlasor(Klasor& ust, const std::vector<Girdi>& girdiler,
-                                                   std::string_view ad, std::string_view bagIslemi) {
+Sonuc<std::unique_ptr<Klasor>> Kurulum::altKlasor(Klasor& ust, const std::vector<Girdi>& girdiler, std::string_view ad,
+                                                  std::string_view bagIslemi) {
     for (const Girdi& g : girdiler) {
         if (g.ad != ad && !harfDuyarsizEsitMi(g.ad, ad)) continue;
         if (g.bag) return {nullptr, bagHatasi(bagIslemi, ust.altYol(ad))};

@@ -46,6 +46,8 @@ int Kurulum::yoneticiOlarakBaslat() {
         mesaj("Kurulum kendini yönetici olarak başlatamadı: " + program.hata.metin, stilHata);
         return 1;
     }
+    // The copy is not handed the path given with /LOG= (see kur).
+    if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, kaldir ? "/yukselt /kaldir" : "/yukselt");
     switch (s.durum) {
         case YukseltmeSonucu::Durum::baslamadi:

@@ -31,11 +31,28 @@ inline std::vector<PayloadGirdisi> kucukPayload() {
     };
 }
 
+// Where a run logs without /LOG= on the stand-in machine.
+inline constexpr const char* varsayilanLogYolu =
+    "C:\\Users\\kullanici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log";
+
+// The lines of a log file without their time stamps.
+inline std::vector<std::string> logDosyasiSatirlari(const SahteSistem& makine,
+                                                    const std::string& dosya = varsayilanLogYolu) {
+    std::vector<std::string> satirlar;
+    const std::string icerik = makine.icerik(dosya);
+    size_t bas = 0;
+    while (bas < icerik.size()) {
+        const size_t son = icerik.find('\n', bas);
+        satirlar.push_back(icerik.substr(bas + 9, son - bas - 9));
+        bas = son + 1;
+    }
+    return satirlar;
+}
+
 class KurulumOrtami : public ::testing::Test {
 protected:
     static constexpr const char* kayitAnahtari = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";
-    static constexpr const char* logYolu =
-        "C:\\Users\\kullanici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log";
+    static constexpr const char* logYolu = varsayilanLogYolu;
 
     explicit KurulumOrtami(Ayarlar a = sevkAyarlari, std::vector<PayloadGirdisi> p = kucukPayload())
         : ayar(a), payload(std::move(p)), kurulum(os, ayar, payload) {
@@ -53,15 +70,16 @@ protected:
 
     int calistir(std::vector<std::string> argumanlar = {}) { return kurulum.kur(argumanlar); }
 
-    // The log's lines without their time stamps.
+    std::vector<std::string> tumLogSatirlari(const std::string& dosya = logYolu) const {
+        return logDosyasiSatirlari(os, dosya);
+    }
+
+    // The log's lines of events: without the date and exit-code lines of each
+    // run, which tests of their own check.
     std::vector<std::string> logSatirlari() const {
         std::vector<std::string> satirlar;
-        const std::string icerik = os.icerik(logYolu);
-        size_t bas = 0;
-        while (bas < icerik.size()) {
-            const size_t son = icerik.find('\n', bas);
-            satirlar.push_back(icerik.substr(bas + 9, son - bas - 9));
-            bas = son + 1;
+        for (std::string& s : tumLogSatirlari()) {
+            if (!s.starts_with("tarih: ") && !s.starts_with("çıkış kodu: ")) satirlar.push_back(std::move(s));
         }
         return satirlar;
     }

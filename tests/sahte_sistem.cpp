@@ -272,7 +272,8 @@ public:
 
     Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) override {
         if (Hata h = once("mkdir", ad)) return {nullptr, h};
-        if (dugum(ad)) return {nullptr, hata("mkdir", altYol(ad), "Cannot create a file when that file already exists.")};
+        if (dugum(ad))
+            return {nullptr, hata("mkdir", altYol(ad), "Cannot create a file when that file already exists.")};
         if (os_.yazilamazMi(gercek(ad))) return {nullptr, hata("mkdir", altYol(ad), SahteSistem::erisimYok)};
         const SahteSistem::Dugum& d = os_.yeniDugum(gercek(ad), true);
         os_.degisiklikler.push_back("mkdir " + altYol(ad));
@@ -436,6 +437,14 @@ int SahteSistem::mesajKutusu(std::string_view metin, std::string_view baslik, un
 YukseltmeSonucu SahteSistem::yoneticiOlarakCalistir(std::string_view p, std::string_view parametreler) {
     yukseltmeCagrilari.push_back(std::string(p) + " " + std::string(parametreler));
     return yukseltme;
+}
+
+KilitSonucu SahteSistem::kilitAl(std::string_view ad, uint32_t beklemeMs) {
+    kilitIstekleri.push_back(bicimle("%s %d", {ad, beklemeMs}));
+    if (kilitCevaplari.empty()) return KilitSonucu::alindi;
+    const KilitSonucu s = kilitCevaplari.front();
+    kilitCevaplari.pop_front();
+    return s;
 }
 
 }  // namespace vornik

@@ -36,7 +36,7 @@ public:
     std::map<std::string, std::string> ortam;
     std::optional<std::string> gecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";
     Sonuc<std::string> program{"C:\\indirilen\\VornikRudir-Kurulum.exe", {}};
-    YerelSaat saat{9, 5, 7};
+    YerelSaat saat{9, 5, 7, 2026, 12, 15};
     // Process lists seen by successive looks; the last one stays.
     std::deque<std::vector<std::string>> surecler;
     // Answers of successive message boxes; 1 (OK) once they run out.
@@ -91,6 +91,22 @@ public:
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 
+    // --- The run's lock, and a run that must end at once ---
+    // Answers of successive lock requests; alindi once they run out.
+    std::deque<KilitSonucu> kilitCevaplari;
+    std::vector<std::string> kilitIstekleri;  // "name milliseconds"
+    bool ustSurecKilitSahibi = false;         // the process that started this one holds the lock
+    struct AcilCikis {
+        std::string logDosyasi;
+        bool sessiz = false;
+    };
+    std::optional<AcilCikis> acilCikis;
+    KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
+    bool ustSurecKilitSahibiMi(std::string_view) override { return ustSurecKilitSahibi; }
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override {
+        acilCikis = AcilCikis{std::string(logDosyasi), sessiz};
+    }
+
     static constexpr const char* calismaKlasoru = "C:\\calisma";
     static constexpr const char* bulunamadi = "The system cannot find the file specified.";
     static constexpr const char* erisimYok = "Access is denied.";
@@ -98,7 +114,7 @@ public:
 private:
     friend class SahteKlasor;
     struct Dugum {
-        std::string yol;  // as first spelt
+        std::string yol;      // as first spelt
         uint64_t kimlik = 0;  // what a handle holds on to
         bool klasor = false;
         std::shared_ptr<std::string> icerik;  // shared by the names of a hard-linked file

@@ -35,8 +35,8 @@ struct TakasMakinesi {
             os.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
         }
         os.dosyaEkle(std::string(startup) + "\\VornikRudir\\alt\\eski.txt", "önceki sürüm");
-        for (const char* ad : {"Vornik Rudir.arb", "Dusen.bmp", "ic.bmp", "eski.txt", ".~vornik-yeni-1-1.tmp",
-                               "degerli.doc"}) {
+        for (const char* ad :
+             {"Vornik Rudir.arb", "Dusen.bmp", "ic.bmp", "eski.txt", ".~vornik-yeni-1-1.tmp", "degerli.doc"}) {
             os.dosyaEkle(std::string(disari) + "\\" + ad, std::string("dışarıdaki ") + ad);
         }
     }
@@ -66,8 +66,8 @@ TEST(Takas, HicbirCagridanOnceDisaridakiDegismez) {
                     m.kurulum.kur(std::vector<std::string>{kaldir ? "/kaldir" : "/S", "/S"});
                 }
                 for (int k = 1; k <= cagrilar + 1; ++k) {
-                    SCOPED_TRACE(testing::Message() << klasor << (kaldir ? ", /kaldir" : ", install") << ", swap at call "
-                                                    << k << (geriAl ? " and back" : ""));
+                    SCOPED_TRACE(testing::Message() << klasor << (kaldir ? ", /kaldir" : ", install")
+                                                    << ", swap at call " << k << (geriAl ? " and back" : ""));
                     TakasMakinesi m;
                     const std::string asil = std::string(startup) + "\\" + klasor;
                     const std::string tuzak = ustKlasor(asil) + "\\.tuzak";
@@ -104,8 +104,7 @@ TEST(Takas, YonetimHakkiylaStartupYolundakiBagIzlenmez) {
         {true, "C:\\ALPHACAM\\LICOMDIR\\VBMacros", "C:\\Gercek\\VBMacros", 1},
     };
     for (const Durum& d : durumlar) {
-        SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link "
-                                        << (d.bag ? d.bag : "none"));
+        SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link " << (d.bag ? d.bag : "none"));
         SahteSistem os;
         const PayloadAgaci p(kucukPayload());
         Kurulum k(os, sevkAyarlari, p);

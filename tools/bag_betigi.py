@@ -11,7 +11,10 @@ they go to the start of .data (.tls first, as its offsets are counted from the
 start of its section). The unwind data (.xdata) is read-only data reached by
 address from .pdata: it goes into .rdata, before the runtime's pseudo-relocation
 list (whose end is the end of .rdata). .pdata stays its own section,
-which the exception directory names.
+which the exception directory names. The import tables (.idata), writable data
+that the loader fills and finds through the import directory (set from the
+.idata$2 and .idata$5 symbols, not from a section's name), follow the rest of
+.data.
 """
 import re
 import subprocess
@@ -33,12 +36,24 @@ def main():
     metin, crt = cikar(metin, ".CRT")
     metin, tls = cikar(metin, ".tls")
     metin, xdata = cikar(metin, ".xdata")
+    metin, idata = cikar(metin, ".idata")
     veri = "  .data BLOCK(__section_alignment__) :\n  {\n"
     if veri not in metin:
         sys.exit("bag_betigi.py: .data not found in the default script")
     # The default places other .CRT$ parts (the TLS initializers, .CRT$XD*) in a .CRT
     # of their own; here they follow the rest.
     metin = metin.replace(veri, veri + tls + "\n" + crt + "\n    KEEP (*(SORT(.CRT$*)))\n", 1)
+    veri_sonu = "    *(.data_cygwin_nocopy)\n"
+    if veri_sonu not in metin:
+        sys.exit("bag_betigi.py: the end of .data not found in the default script")
+    # ld fills the import directory from an output section named .idata, or else
+    # from symbols named after its parts: here the latter, at their starts.
+    for parca, ilk in ((".idata$2", "    KEEP (SORT(*)(.idata$2))\n"), (".idata$4", "    KEEP (SORT(*)(.idata$4))\n"),
+                       (".idata$5", "    SORT(*)(.idata$5)\n"), (".idata$6", "    KEEP (SORT(*)(.idata$6))\n")):
+        if ilk not in idata:
+            sys.exit("bag_betigi.py: %s not found in the default script" % parca)
+        idata = idata.replace(ilk, '    "%s" = ABSOLUTE(.) - __image_base__;\n%s' % (parca, ilk), 1)
+    metin = metin.replace(veri_sonu, veri_sonu + "    . = ALIGN(8);\n" + idata + "\n", 1)
     # Before the runtime pseudo-relocations, whose list ends where .rdata does.
     salt = "    . = ALIGN(4);\n    __rt_psrelocs_start = .;\n"
     if salt not in metin:

@@ -7,6 +7,14 @@
 #include "../kurulum.h"
 #include "../metin.h"
 #include "sistem_win32.h"
+#include "sonlandirma.h"
+
+// The runtime's start-up code applies pseudo-relocations: references to data of
+// a DLL that the linker could not resolve otherwise. This program imports
+// functions only, and is linked so that any such reference fails the link
+// (--disable-auto-import, --disable-runtime-pseudo-reloc): the relocator, with the
+// section walking and error reporting it brings (about 1.5 KB), has nothing to do.
+extern "C" void _pei386_runtime_relocator() {}
 
 namespace {
 
@@ -28,6 +36,7 @@ void sureciKoru(vornik::Win32Sistem& os) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    vornik::surecAyarla();
     vornik::Win32Sistem os;
     sureciKoru(os);
     std::vector<std::string> argumanlar;

@@ -33,8 +33,8 @@ constexpr ULONG silDELETE = 0x1, silPOSIX = 0x2, silSALT_OKUNURA_BAKMA = 0x10;
 constexpr ULONG adUSTUNE_YAZ = 0x1, adPOSIX = 0x2, adSALT_OKUNURA_BAKMA = 0x40;
 constexpr DWORD ERROR_GUVENILMEYEN_BAGLANTI = 448;  // ERROR_UNTRUSTED_MOUNT_POINT
 // NTSTATUS values (ntstatus.h clashes with windows.h).
-constexpr NTSTATUS durumPAYLASIM = static_cast<NTSTATUS>(0xC0000043L);   // STATUS_SHARING_VIOLATION
-constexpr NTSTATUS durumSILINEMEZ = static_cast<NTSTATUS>(0xC0000121L);  // STATUS_CANNOT_DELETE
+constexpr NTSTATUS durumPAYLASIM = static_cast<NTSTATUS>(0xC0000043L);     // STATUS_SHARING_VIOLATION
+constexpr NTSTATUS durumSILINEMEZ = static_cast<NTSTATUS>(0xC0000121L);    // STATUS_CANNOT_DELETE
 constexpr NTSTATUS durumUYGULANMADI = static_cast<NTSTATUS>(0xC0000002L);  // STATUS_NOT_IMPLEMENTED
 
 constexpr ACCESS_MASK klasorErisimi = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
@@ -50,7 +50,7 @@ struct AdBilgisi {
 // Whether Windows knows the Ex forms of rename and delete (Windows 10 1709 and
 // later); asked once, at first use.
 bool exDesteklenmez(NTSTATUS st) {
-    return st == static_cast<NTSTATUS>(0xC000000DL)     // STATUS_INVALID_PARAMETER
+    return st == static_cast<NTSTATUS>(0xC000000DL)      // STATUS_INVALID_PARAMETER
            || st == durumUYGULANMADI                     //
            || st == static_cast<NTSTATUS>(0xC00000BBL)   // STATUS_NOT_SUPPORTED
            || st == static_cast<NTSTATUS>(0xC0000003L);  // STATUS_INVALID_INFO_CLASS
@@ -144,7 +144,8 @@ public:
                 if (ad != L"." && ad != L"..") {
                     const bool bag = bagMi(g.FileAttributes, g.EaSize);
                     const bool klasor = (g.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !bag;
-                    s.deger.push_back({dar(ad.data(), ad.size()), klasor, bag, static_cast<uint64_t>(g.EndOfFile.QuadPart)});
+                    s.deger.push_back(
+                        {dar(ad.data(), ad.size()), klasor, bag, static_cast<uint64_t>(g.EndOfFile.QuadPart)});
                     if (klasor || bag) {
                         bilinen_.push_back({s.deger.back().ad, static_cast<uint64_t>(g.FileId.QuadPart), bag});
                     }
@@ -387,17 +388,17 @@ Hata ntHatasi(std::string_view islem, std::string_view yol, NTSTATUS durum) {
     return h;
 }
 
-NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler,
-                  ULONG paylasim, HANDLE* sonuc, ULONG_PTR* bilgi) {
+NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler, ULONG paylasim,
+                  HANDLE* sonuc, ULONG_PTR* bilgi) {
     UNICODE_STRING u;
     u.Buffer = const_cast<PWSTR>(ad.data());
     u.Length = u.MaximumLength = static_cast<USHORT>(ad.size() * sizeof(wchar_t));
     OBJECT_ATTRIBUTES oa;
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, kok, nullptr);
     IO_STATUS_BLOCK io{};
-    const NTSTATUS st = NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim,
-                                     yaratma, secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
-                                     nullptr, 0);
+    const NTSTATUS st =
+        NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim, yaratma,
+                     secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
     if (bilgi) *bilgi = io.Information;
     return st;
 }

@@ -11,6 +11,7 @@
 
 #include "../metin.h"
 #include "ortak.h"
+#include "sonlandirma.h"
 #include "tutamac.h"
 
 namespace vornik {
@@ -115,6 +116,15 @@ Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_
 
 namespace {
 
+// Calls f with the entry of every running process, as far as the list could be read.
+void surecleriGez(IslevBagi<void(const PROCESSENTRY32W&)> f) {
+    Tutamac anlik(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!anlik) return;
+    PROCESSENTRY32W g;
+    g.dwSize = sizeof g;
+    for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) f(g);
+}
+
 // A function of user32 or shell32 as a pointer of type T, or none. The libraries
 // are loaded from the system folder only, at first use, and kept for the process;
 // they stay out of the import table.
@@ -197,15 +207,17 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
     // redirect it.
     if (!log_ || logYolu_ != yol) {
         log_.birak();
+        acilCikisLogu(nullptr);
         logYolu_ = yol;
         const size_t ayrac = yol.find_last_of("\\/");
         if (ayrac == std::string_view::npos) return hata("open", yol, ERROR_INVALID_NAME);
-        Tutamac klasor(CreateFileW(uzunYol(yol.substr(0, ayrac + 1)).c_str(), FILE_TRAVERSE | SYNCHRONIZE, paylasimHepsi, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        Tutamac klasor(CreateFileW(uzunYol(yol.substr(0, ayrac + 1)).c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                   paylasimHepsi, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!klasor) return hata("open", yol);
         HANDLE h = nullptr;
-        const NTSTATUS st = icindeAc(klasor.get(), genis(yol.substr(ayrac + 1)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                     FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
+        const NTSTATUS st =
+            icindeAc(klasor.get(), genis(yol.substr(ayrac + 1)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_OPEN_IF,
+                     FILE_NON_DIRECTORY_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
         if (st < 0) return ntHatasi("open", yol, st);
         Tutamac dosya(h);
         BY_HANDLE_FILE_INFORMATION b;
@@ -214,6 +226,7 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
             return hata("open", yol, ERROR_ACCESS_DENIED);
         }
         log_ = std::move(dosya);
+        acilCikisLogu(log_.get());
     }
     return hepsiniYaz(log_.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size());
 }
@@ -259,7 +272,7 @@ void Win32Sistem::ciktiYaz(std::string_view metin) {
 YerelSaat Win32Sistem::yerelSaat() {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    return {t.wHour, t.wMinute, t.wSecond};
+    return {t.wHour, t.wMinute, t.wSecond, t.wYear, t.wMonth, t.wDay};
 }
 
 int64_t Win32Sistem::simdiNs() {
@@ -271,13 +284,9 @@ int64_t Win32Sistem::simdiNs() {
 
 std::vector<std::string> Win32Sistem::surecAdlari() {
     std::vector<std::string> adlar;
-    Tutamac anlik(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!anlik) return adlar;
-    PROCESSENTRY32W g;
-    g.dwSize = sizeof g;
-    for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) {
+    surecleriGez([&](const PROCESSENTRY32W& g) {
         adlar.push_back(dar(g.szExeFile, wcsnlen(g.szExeFile, std::size(g.szExeFile))));
-    }
+    });
     return adlar;
 }
 
@@ -318,6 +327,84 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     DWORD kod = 0;
     if (!GetExitCodeProcess(surec.get(), &kod)) return {YukseltmeSonucu::Durum::kodYok, 0};
     return {YukseltmeSonucu::Durum::bitti, kod};
+}
+
+// --- One run at a time, and a run that must end at once ---
+
+namespace {
+
+// The security of the lock and of its holder's mark: authenticated users
+// (S-1-5-11), among them SYSTEM, may wait on them and nothing more, so that a
+// lock made by a SYSTEM run serves a user's run too, and a user's copy of the
+// name cannot be changed by others. Self-relative, laid out as Windows reads it.
+struct KilitGuvenligi {
+    SECURITY_DESCRIPTOR_RELATIVE tanim;
+    ACL liste;
+    ACE_HEADER izinBasligi;
+    ACCESS_MASK izin;
+    SID kimlik;  // with its one sub-authority
+};
+static_assert(sizeof(KilitGuvenligi) == 48 && offsetof(KilitGuvenligi, kimlik) == 36);
+const KilitGuvenligi kilitGuvenligi{
+    {SECURITY_DESCRIPTOR_REVISION, 0, SE_DACL_PRESENT | SE_SELF_RELATIVE, 0, 0, 0, offsetof(KilitGuvenligi, liste)},
+    {ACL_REVISION, 0, sizeof(KilitGuvenligi) - offsetof(KilitGuvenligi, liste), 1, 0},
+    {ACCESS_ALLOWED_ACE_TYPE, 0, sizeof(KilitGuvenligi) - offsetof(KilitGuvenligi, izinBasligi)},
+    SYNCHRONIZE,
+    {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_AUTHENTICATED_USER_RID}},
+};
+
+SECURITY_ATTRIBUTES kilitNitelikleri() {
+    return {sizeof(SECURITY_ATTRIBUTES), const_cast<KilitGuvenligi*>(&kilitGuvenligi), FALSE};
+}
+
+// The name of the lock in the namespace that every logon session shares, or with
+// a process id, the name of that process's mark that it holds the lock.
+std::wstring genelAd(std::string_view ad, DWORD surec = 0) {
+    return genis(bicimle(surec ? "Global\\%s-%d" : "Global\\%s", {ad, surec}));
+}
+
+}  // namespace
+
+Win32Sistem::~Win32Sistem() {
+    // Should Windows refuse the release through a handle that may only wait, the
+    // lock is given up when the process ends, and the next run finds it abandoned.
+    if (kilitSahibi_) ReleaseMutex(kilit_.get());
+}
+
+KilitSonucu Win32Sistem::kilitAl(std::string_view ad, uint32_t beklemeMs) {
+    SECURITY_ATTRIBUTES nitelik = kilitNitelikleri();
+    // Made, or opened, asking only to wait on it: that is what its security grants.
+    if (!kilit_) kilit_ = Tutamac(CreateMutexExW(&nitelik, genelAd(ad).c_str(), 0, SYNCHRONIZE));
+    if (!kilit_) {
+        // The name holds something this process may not wait on: as good as held.
+        Sleep(beklemeMs);
+        return KilitSonucu::dolu;
+    }
+    const DWORD sonuc = WaitForSingleObject(kilit_.get(), beklemeMs);
+    if (sonuc != WAIT_OBJECT_0 && sonuc != WAIT_ABANDONED) return KilitSonucu::dolu;
+    kilitSahibi_ = true;
+    sahipIsareti_ = Tutamac(
+        CreateEventExW(&nitelik, genelAd(ad, GetCurrentProcessId()).c_str(), CREATE_EVENT_MANUAL_RESET, SYNCHRONIZE));
+    return sonuc == WAIT_ABANDONED ? KilitSonucu::terkedilmis : KilitSonucu::alindi;
+}
+
+bool Win32Sistem::ustSurecKilitSahibiMi(std::string_view ad) {
+    // The parent as Windows recorded it when it made this process (the process
+    // that asked for the elevation, not the service that carried it out), never
+    // one named on the command line.
+    const DWORD ben = GetCurrentProcessId();
+    DWORD ust = 0;
+    surecleriGez([&](const PROCESSENTRY32W& g) {
+        if (g.th32ProcessID == ben) ust = g.th32ParentProcessID;
+    });
+    if (!ust) return false;
+    const Tutamac isaret(OpenEventW(SYNCHRONIZE, FALSE, genelAd(ad, ust).c_str()));
+    return static_cast<bool>(isaret);
+}
+
+void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz) {
+    const std::wstring yol = logDosyasi.empty() ? std::wstring() : uzunYol(logDosyasi);
+    acilCikisYeri(yol.c_str(), yol.size(), sessiz);
 }
 
 }  // namespace vornik

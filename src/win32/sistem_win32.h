@@ -8,6 +8,7 @@ namespace vornik {
 
 class Win32Sistem final : public Sistem {
 public:
+    ~Win32Sistem() override;
     std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
@@ -26,9 +27,16 @@ public:
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
 
+    KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
+    bool ustSurecKilitSahibiMi(std::string_view ad) override;
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override;
+
 private:
     Tutamac log_;  // the log, open from its first line to the end of the process
     std::string logYolu_;
+    Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_
+    bool kilitSahibi_ = false;
+    Tutamac sahipIsareti_;  // tells the elevated copy that this process holds the lock
 };
 
 }  // namespace vornik

@@ -27,7 +27,9 @@ def pytest_addoption(parser):
 
 class Sonuc:
     def __init__(self, kod, cikti, hata):
-        self.kod = kod
+        # Run through the helper, the whole exit code (Wine hands Unix its low 8 bits).
+        tam = re.findall(r"^yardimci: kod (\d+)$", hata, re.M)
+        self.kod = int(tam[-1]) if tam else kod
         self.cikti = cikti
         self.hata = hata
 
@@ -84,14 +86,19 @@ class Wine:
         return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"))
 
     def _komut_satiri(self, program, argumanlar, ortam):
-        if not ortam:
+        if ortam is None:
             return [str(program), *argumanlar]
         degiskenler = ["%s=%s" % kv for kv in ortam.items()]
         return [str(self.yardimci), "ortam", *degiskenler, "--", self.windows(program), *argumanlar]
 
     def kur(self, *argumanlar, program=None, ortam=None):
-        """Runs the installer to its end; ortam sets Windows environment variables."""
+        """Runs the installer to its end; ortam sets Windows environment variables (given, even empty,
+        the run goes through the helper, and the result holds the whole exit code)."""
         return self.komut(*self._komut_satiri(program or self.kurulum, argumanlar, ortam))
+
+    def satir(self, satir, program=None):
+        """Runs the installer with a command line given as typed: quotes reach it unsplit."""
+        return self.komut(self.yardimci, "satir", self.windows(program or self.kurulum), satir)
 
     def baslat(self, *argumanlar, program=None, ortam=None, iz=False):
         """Starts the installer in the background; iz traces its message boxes."""
@@ -182,12 +189,17 @@ class Wine:
     def log_dosyasi(self):
         return self.gecici / "vornik-kurulum-Vornik_Rudir.log"
 
-    def log(self):
-        dosya = self.log_dosyasi()
+    def log(self, hepsi=False, dosya=None):
+        """The log's lines without their time stamps; the further lines of a multi-line message stay
+        whole. Without hepsi, the date and exit-code lines that open and close each run are left out:
+        tests of their own check them."""
+        dosya = dosya or self.log_dosyasi()
         if not dosya.exists():
             return []
-        # Lines without their time stamps; the further lines of a multi-line message stay whole.
-        return [re.sub(r"^\d\d:\d\d:\d\d ", "", satir) for satir in dosya.read_text("utf-8").split("\n")[:-1]]
+        satirlar = [re.sub(r"^\d\d:\d\d:\d\d ", "", s) for s in dosya.read_text("utf-8").split("\n")[:-1]]
+        if hepsi:
+            return satirlar
+        return [s for s in satirlar if not re.fullmatch(r"tarih: \d{4}-\d\d-\d\d|çıkış kodu: -?\d+", s)]
 
     def sistem_mesaji(self, kod):
         return self.komut(self.yardimci, "mesaj", kod).cikti

@@ -1,4 +1,5 @@
 """The install sequence of the real executable: discovery, writing, log, exit codes."""
+import datetime
 import os
 import re
 
@@ -26,11 +27,16 @@ def beklenen(payload):
 
 def test_sessiz_kurulum_logu_ciktisi_ve_dosyalari(wine, payload):
     startup = hexagon(wine)
+    once = datetime.date.today()
     r = wine.kur("/sessiz")
+    tarihler = {"tarih: %s" % g.isoformat() for g in (once, datetime.date.today())}
     assert r.kod == 0, r
     d = STARTUP + "\\Vornik Rudir"
-    assert wine.log() == [BASLANGIC, "bulunan Startup hedefleri (1): [%s]" % STARTUP, "kuruldu: " + d,
-                          "MESAJ: Vornik Rudir kuruldu.", "", "Şimdi Alphacam'i açın; eklenti ribbon'da görünür."]
+    log = wine.log(hepsi=True)
+    assert log[1] in tarihler, log
+    assert log[:1] + log[2:] == [BASLANGIC, "bulunan Startup hedefleri (1): [%s]" % STARTUP, "kuruldu: " + d,
+                                 "MESAJ: Vornik Rudir kuruldu.", "", "Şimdi Alphacam'i açın; eklenti ribbon'da görünür.",
+                                 "çıkış kodu: 0"]
     metin = wine.log_dosyasi().read_bytes()
     assert not metin.startswith(b"\xef\xbb\xbf") and b"\r" not in metin
     assert re.match(r"\d\d:\d\d:\d\d ", metin.decode())

@@ -28,6 +28,28 @@ def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
     assert log[4].endswith("yukseltilmis=true")
     assert log[-1].startswith("YAZMA HATASI " + STARTUP + "\\Vornik Rudir: mkdir ")
     assert not any(s.startswith("yazma izni YOK") for s in log[5:])
+    # The copy does not wait for the lock its parent holds; each run's exit code is its last line,
+    # the first process's after its copy's.
+    tum = wine.log(hepsi=True)
+    assert not any(s.startswith("başka bir kurulum") for s in tum)
+    assert [s for s in tum if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 1"] * 2 and tum[-2:] == ["çıkış kodu: 1"] * 2
+
+
+def test_log_anahtari_yukseltilmis_kopyaya_verilmez(wine):
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    secilen = wine.klasor("C:\\Disarida") / "secilen.log"
+    surec = wine.baslat("/LOG=C:\\Disarida\\secilen.log", iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 1
+    varsayilan = "%s\\vornik-kurulum-Vornik_Rudir.log" % wine.windows(wine.gecici)
+    ilk = wine.log(dosya=secilen, hepsi=True)
+    assert ilk[-2:] == ["yükseltilmiş kopyanın logu: " + varsayilan, "çıkış kodu: 1"], ilk
+    kopya = wine.log(hepsi=True)
+    assert kopya[0].endswith("yukseltilmis=true") and kopya[-1] == "çıkış kodu: 1", kopya
+    assert not any(s.startswith("yazma izni YOK") for s in kopya)
 
 
 def test_yukseltilmis_kopyanin_basarisi_ilk_surecin_cikis_kodu_olur(wine, payload):

@@ -4,6 +4,8 @@
  *       sets environment variables, runs PROGRAM with the same standard
  *       handles, and exits with its exit code (Wine takes ProgramFiles, TEMP
  *       and the like from its registry, not from the Unix environment).
+ *       Every program it runs has its whole exit code written to standard
+ *       error as "yardimci: kod N" (Wine hands Unix only its low 8 bits).
  *   yardimci bekle DUR_DOSYASI [KILITLI_DOSYA...]
  *       stays running until DUR_DOSYASI exists, holding each KILITLI_DOSYA
  *       open without sharing; writes HAZIR_DOSYASI=DUR_DOSYASI.hazir once set.
@@ -13,6 +15,13 @@
  *   yardimci istasyon PROGRAM [ARGUMAN...]
  *       runs PROGRAM on the desktop of a new window station that is not
  *       visible, as a service's or SYSTEM's would be, and exits with its code.
+ *   yardimci satir PROGRAM SATIR
+ *       runs PROGRAM with the command line "PROGRAM" SATIR exactly as given (as
+ *       typed at a prompt, quotes and all), and exits with its exit code.
+ *   yardimci kilit AD DUR_DOSYASI [birakma]
+ *       holds the mutex Global\AD until DUR_DOSYASI exists, as a run of the
+ *       installer would; with birakma, ends without releasing it, as a killed
+ *       run does. Writes DUR_DOSYASI.hazir once it holds it.
  *   yardimci hicbirsey
  *       does nothing: the baseline for timing.
  */
@@ -42,7 +51,49 @@ static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
     GetExitCodeProcess(pi.hProcess, &kod);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    fwprintf(stderr, L"yardimci: kod %lu\n", kod);
     return (int)kod;
+}
+
+static int satir(int argc, wchar_t **argv) {
+    if (argc < 4) return 100;
+    static wchar_t komut[32768];
+    swprintf(komut, 32768, L"\"%ls\" %ls", argv[2], argv[3]);
+    STARTUPINFOW si = {sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(argv[2], komut, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 101;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD kod = 102;
+    GetExitCodeProcess(pi.hProcess, &kod);
+    fwprintf(stderr, L"yardimci: kod %lu\n", kod);
+    return (int)kod;
+}
+
+static int hazir_yaz(const wchar_t *dur) {
+    wchar_t hazir[4096];
+    swprintf(hazir, 4096, L"%ls.hazir", dur);
+    HANDLE h = CreateFileW(hazir, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(h);
+    return 1;
+}
+
+static int kilit(int argc, wchar_t **argv) {
+    if (argc < 4) return 100;
+    wchar_t ad[1024];
+    swprintf(ad, 1024, L"Global\\%ls", argv[2]);
+    HANDLE m = CreateMutexW(NULL, FALSE, ad);
+    if (!m) return 103;
+    if (WaitForSingleObject(m, 60000) != WAIT_OBJECT_0) return 104;
+    if (!hazir_yaz(argv[3])) return 105;
+    while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+    if (argc > 4 && !wcscmp(argv[4], L"birakma")) ExitProcess(0);
+    ReleaseMutex(m);
+    return 0;
 }
 
 static int istasyon(int argc, wchar_t **argv) {
@@ -85,10 +136,7 @@ static int bekle(int argc, wchar_t **argv) {
         HANDLE h = CreateFileW(argv[i], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE) return 103;
     }
-    wchar_t hazir[4096];
-    swprintf(hazir, 4096, L"%ls.hazir", argv[2]);
-    HANDLE h = CreateFileW(hazir, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    CloseHandle(h);
+    hazir_yaz(argv[2]);
     while (GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
     return 0;
 }
@@ -113,6 +161,8 @@ int wmain(int argc, wchar_t **argv) {
     if (!wcscmp(argv[1], L"bekle")) return bekle(argc, argv);
     if (!wcscmp(argv[1], L"mesaj")) return mesaj(argc, argv);
     if (!wcscmp(argv[1], L"istasyon")) return istasyon(argc, argv);
+    if (!wcscmp(argv[1], L"satir")) return satir(argc, argv);
+    if (!wcscmp(argv[1], L"kilit")) return kilit(argc, argv);
     if (!wcscmp(argv[1], L"hicbirsey")) return 0;
     return 100;
 }

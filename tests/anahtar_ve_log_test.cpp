@@ -1,0 +1,236 @@
+// The switches /LOG= and /?, and the lines that open and close each run's log.
+#include <algorithm>
+#include <functional>
+
+#include "kurulum_ortami.h"
+
+namespace vornik {
+namespace {
+
+using Calisma = KurulumOrtami;
+
+// Every run's log holds its date once, right after the start line, and its exit
+// code as its last line, whatever way it ends.
+TEST_F(Calisma, TarihBaslangictanSonraCikisKoduSonSatirda) {
+    struct Durum {
+        const char* ne;
+        std::vector<std::string> argumanlar;
+        std::function<void(SahteSistem&)> hazirla;
+        int cikis;
+    } durumlar[] = {
+        {"kuruldu", {}, [](SahteSistem&) {}, 0},
+        {"Alphacam yok",
+         {"/sessiz"},
+         [](SahteSistem& m) {
+             m.kayit.clear();
+             m.agacKaldir("C:\\ALPHACAM");
+         },
+         1},
+        {"sessiz kipte yönetici gerekir",
+         {"/sessiz"},
+         [](SahteSistem& m) { m.yazmayiEngelle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"); },
+         2},
+        // The first process passes the elevated copy's code on, and logs it last.
+        {"yükseltilmiş kopyanın kodu",
+         {},
+         [](SahteSistem& m) {
+             m.yazmayiEngelle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+             m.yukseltme = {YukseltmeSonucu::Durum::bitti, 3};
+         },
+         3},
+        {"başka bir çalışma sürüyor",
+         {"/sessiz"},
+         [](SahteSistem& m) {
+             m.kilitCevaplari = {KilitSonucu::dolu, KilitSonucu::dolu};
+         },
+         1618},
+        {"masaüstü yok", {}, [](SahteSistem& m) { m.masaustu = false; }, 0},
+    };
+    for (const Durum& d : durumlar) {
+        SahteSistem makine;
+        makine.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
+        makine.kayitMetniKoy(KayitKoku::makine, kayitAnahtari, u"C:\\ALPHACAM");
+        makine.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        d.hazirla(makine);
+        Kurulum k(makine, sevkAyarlari, payload);
+        EXPECT_EQ(k.kur(d.argumanlar), d.cikis) << d.ne;
+        const std::vector<std::string> log = logDosyasiSatirlari(makine);
+        ASSERT_GE(log.size(), 3u) << d.ne;
+        EXPECT_TRUE(log[0].starts_with("başlangıç: ")) << d.ne;
+        EXPECT_EQ(log[1], "tarih: 2026-12-15") << d.ne;
+        EXPECT_EQ(log.back(), bicimle("çıkış kodu: %d", {d.cikis})) << d.ne;
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("tarih: "); }),
+                  1)
+            << d.ne;
+    }
+}
+
+TEST_F(Calisma, TarihSifirlarlaDoldurulurHerCalismaKendiSatirlariyla) {
+    hexagonKur();
+    os.saat = {23, 59, 58, 2027, 1, 5};
+    calistir();
+    os.saat = {0, 0, 1, 2027, 1, 6};
+    calistir({"/sessiz", "/kaldir"});
+    const std::vector<std::string> log = tumLogSatirlari();
+    std::vector<std::string> tarihVeKod;
+    for (const std::string& s : log) {
+        if (s.starts_with("tarih: ") || s.starts_with("çıkış kodu: ")) tarihVeKod.push_back(s);
+    }
+    EXPECT_EQ(tarihVeKod,
+              (std::vector<std::string>{"tarih: 2027-01-05", "çıkış kodu: 0", "tarih: 2027-01-06", "çıkış kodu: 0"}));
+    EXPECT_EQ(os.icerik(logYolu).substr(0, 9), "23:59:58 ");
+    EXPECT_TRUE(os.cikti.starts_with("00:00:01 "));
+}
+
+TEST(LogAnahtari, Bicimler) {
+    const std::pair<std::vector<std::string>, std::string> durumlar[] = {
+        {{}, ""},
+        {{"/LOG=C:\\Loglar\\kurulum.log"}, "C:\\Loglar\\kurulum.log"},
+        {{"/log=C:\\Loglar\\kurulum.log"}, "C:\\Loglar\\kurulum.log"},
+        {{"/Log=kurulum.log"}, "kurulum.log"},
+        // /LOG="C:\Kurulum Logları\k.log" as the C runtime splits it, and as a
+        // caller that keeps the quotes may hand it over.
+        {{"/LOG=C:\\Kurulum Logları\\k.log"}, "C:\\Kurulum Logları\\k.log"},
+        {{"/LOG=\"C:\\Kurulum Logları\\k.log\""}, "C:\\Kurulum Logları\\k.log"},
+        {{"/LOG=\"C:\\a.log"}, "\"C:\\a.log"},
+        {{"/LOG=a.log", "/sessiz", "/LOG=b.log"}, "b.log"},
+        {{"/LOG="}, ""},
+        {{"/LOG"}, ""},
+        {{"/LOGX=a.log"}, ""},
+        {{"-LOG=a.log"}, ""},
+        {{"LOG=a.log"}, ""},
+    };
+    for (const auto& [argumanlar, yol] : durumlar) {
+        SahteSistem os;
+        const PayloadAgaci p(kucukPayload());
+        Kurulum k(os, sevkAyarlari, p);
+        k.anahtarlariTara(argumanlar);
+        EXPECT_EQ(k.logAnahtari, yol) << testing::PrintToString(argumanlar);
+    }
+}
+
+// Where the run's lines go: the path given, made absolute, with the same refusal
+// of links as the default; never for the elevated copy.
+TEST_F(Calisma, LogAnahtarininYolu) {
+    struct Durum {
+        std::vector<std::string> argumanlar;
+        std::string log;
+    } durumlar[] = {
+        {{"/sessiz", "/LOG=C:\\Loglar\\kurulum.log"}, "C:\\Loglar\\kurulum.log"},
+        {{"/sessiz", "/log=\"C:\\Kurulum Logları\\vornik.log\""}, "C:\\Kurulum Logları\\vornik.log"},
+        {{"/sessiz", "/LOG=alt\\..\\kurulum.log"}, "C:\\calisma\\kurulum.log"},
+        {{"/sessiz", "/LOG=kurulum.log", "/yukselt"}, varsayilanLogYolu},
+    };
+    for (const Durum& d : durumlar) {
+        SahteSistem makine;
+        makine.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
+        makine.klasorEkle("C:\\Loglar");
+        makine.klasorEkle("C:\\Kurulum Logları");
+        makine.klasorEkle(SahteSistem::calismaKlasoru);
+        makine.kayitMetniKoy(KayitKoku::makine, kayitAnahtari, u"C:\\ALPHACAM");
+        makine.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        Kurulum k(makine, sevkAyarlari, payload);
+        EXPECT_EQ(k.kur(d.argumanlar), 0) << d.log;
+        const std::vector<std::string> log = logDosyasiSatirlari(makine, d.log);
+        ASSERT_FALSE(log.empty()) << d.log;
+        EXPECT_TRUE(log.front().starts_with("başlangıç: ")) << d.log;
+        EXPECT_EQ(log.back(), "çıkış kodu: 0") << d.log;
+        for (const std::string& y : makine.tumYollar()) {
+            EXPECT_TRUE(!y.ends_with(".log") || y == d.log) << y << " / " << d.log;
+        }
+        // The place set aside for a run that must end at once is the same.
+        ASSERT_TRUE(makine.acilCikis.has_value());
+        EXPECT_EQ(makine.acilCikis->logDosyasi, d.log);
+        EXPECT_TRUE(makine.acilCikis->sessiz);
+    }
+}
+
+TEST_F(Calisma, LogAnahtarindakiBagReddedilir) {
+    hexagonKur();
+    os.dosyaEkle("C:\\Windows\\sistem.ini", "dokunulmamalı");
+    os.klasorEkle("C:\\Loglar");
+    os.bagEkle("C:\\Loglar\\kurulum.log", "C:\\Windows\\sistem.ini");
+    os.sertBagEkle("C:\\Windows\\sistem.ini", "C:\\Loglar\\ikinci.log");
+    for (const char* log : {"/LOG=C:\\Loglar\\kurulum.log", "/LOG=C:\\Loglar\\ikinci.log"}) {
+        EXPECT_EQ(calistir({"/sessiz", log}), 0) << log;
+        EXPECT_EQ(os.icerik("C:\\Windows\\sistem.ini"), "dokunulmamalı") << log;
+        EXPECT_NE(os.cikti.find("kuruldu: "), std::string::npos) << log;
+        EXPECT_FALSE(os.varMi(logYolu)) << log;
+    }
+}
+
+// The elevated copy is not handed the path; the first process's log says where it logs.
+TEST_F(Calisma, YukseltilmisKopyaLogAnahtariniAlmaz) {
+    os.ortam["ProgramFiles"] = "C:\\PF";
+    os.klasorEkle("C:\\PF\\Vero Software\\Alphacam\\StartUp");
+    os.yazmayiEngelle("C:\\PF\\Vero Software\\Alphacam\\StartUp");
+    os.klasorEkle("C:\\Loglar");
+    os.yukseltme = {YukseltmeSonucu::Durum::bitti, 0};
+    EXPECT_EQ(calistir({"/LOG=C:\\Loglar\\k.log"}), 0);
+    EXPECT_EQ(os.yukseltmeCagrilari, (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt"}));
+    const std::vector<std::string> log = logDosyasiSatirlari(os, "C:\\Loglar\\k.log");
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 2], std::string("yükseltilmiş kopyanın logu: ") + logYolu);
+    EXPECT_EQ(log.back(), "çıkış kodu: 0");
+    EXPECT_FALSE(os.varMi(logYolu));
+}
+
+TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
+    struct Durum {
+        std::vector<std::string> argumanlar;
+        bool masaustu;
+        bool kutu;  // else standard output
+    } durumlar[] = {
+        {{"/?"}, true, true},
+        {{"/h"}, true, true},
+        {{"/H"}, true, true},
+        {{"/help"}, true, true},
+        {{"/HELP", "/kaldir"}, true, true},
+        {{"/?", "/S"}, true, false},
+        {{"/sessiz", "/h"}, true, false},
+        {{"/?"}, false, false},
+    };
+    for (const Durum& d : durumlar) {
+        SahteSistem os;
+        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
+        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
+        os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
+        os.masaustu = d.masaustu;
+        const PayloadAgaci p(kucukPayload());
+        Kurulum k(os, sevkAyarlari, p);
+        const std::string ne = testing::PrintToString(d.argumanlar);
+        EXPECT_EQ(k.kur(d.argumanlar), 0) << ne;
+        std::string metin;
+        if (d.kutu) {
+            ASSERT_EQ(os.kutular.size(), 1u) << ne;
+            EXPECT_EQ(os.kutular[0].stil, 0x40u);
+            EXPECT_EQ(os.kutular[0].baslik, "Vornik Rudir Kurulum");
+            metin = os.kutular[0].metin;
+            EXPECT_TRUE(os.cikti.empty()) << ne;
+        } else {
+            EXPECT_TRUE(os.kutular.empty()) << ne;
+            ASSERT_TRUE(os.cikti.ends_with("\n")) << ne;
+            metin = os.cikti.substr(0, os.cikti.size() - 1);
+        }
+        for (const char* s : {"\n/kaldir ", "\n/sessiz ", "/S, /silent, /verysilent", "\n/LOG=<yol> ",
+                              "\n/?, /h, /help ", "\n0 ", "\n1 ", "\n2 ", "\n1603 ", "\n1618 "}) {
+            EXPECT_NE(metin.find(s), std::string::npos) << ne << ": " << s;
+        }
+        // Nothing installed, removed or logged; no lock asked for.
+        EXPECT_TRUE(os.degisiklikler.empty()) << ne;
+        EXPECT_FALSE(os.varMi(varsayilanLogYolu)) << ne;
+        EXPECT_TRUE(os.kilitIstekleri.empty()) << ne;
+        EXPECT_TRUE(os.yukseltmeCagrilari.empty()) << ne;
+    }
+    // Only those three: anything else is ignored, as before.
+    for (const char* a : {"/??", "?", "-h", "/hel", "/yardim"}) {
+        SahteSistem os;
+        const PayloadAgaci p(kucukPayload());
+        Kurulum k(os, sevkAyarlari, p);
+        k.anahtarlariTara(std::vector<std::string>{a});
+        EXPECT_FALSE(k.yardim) << a;
+    }
+}
+
+}  // namespace
+}  // namespace vornik

@@ -29,13 +29,13 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
     // The distribution folder and the payload's folders that stand in it, each
     // held open, with its path in the tree ("payload", "payload/alt", ...) and its
     // parent. A link where a folder belongs is removed as itself.
-    struct AcikKlasor {
+    struct KaldirilanKlasor {
         std::unique_ptr<Klasor> klasor;
         std::string agacYolu;
         size_t ust;
         std::vector<Girdi> girdiler;
     };
-    std::vector<AcikKlasor> klasorler;
+    std::vector<KaldirilanKlasor> klasorler;
     {
         Sonuc<std::unique_ptr<Klasor>> d = hedef.klasorAc(dagitim->ad);
         if (d.hata) {
@@ -44,7 +44,7 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
         }
         klasorler.push_back({std::move(d.deger), "payload", 0, {}});
     }
-    auto listeyiAl = [&](AcikKlasor& k) {
+    auto listeyiAl = [&](KaldirilanKlasor& k) {
         Sonuc<std::vector<Girdi>> g = k.klasor->listele();
         hatayiTut(g.hata);
         k.girdiler = std::move(g.deger);
@@ -55,8 +55,8 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
         if (!klasor || yol == "payload") return {};
         // Only folders whose parent is one of ours: nothing below a link or a file.
         const std::string_view ust = yol.substr(0, yol.rfind('/'));
-        const auto ustu =
-            std::find_if(klasorler.begin(), klasorler.end(), [&](const AcikKlasor& k) { return k.agacYolu == ust; });
+        const auto ustu = std::find_if(klasorler.begin(), klasorler.end(),
+                                       [&](const KaldirilanKlasor& k) { return k.agacYolu == ust; });
         if (ustu == klasorler.end()) return {};
         const size_t u = static_cast<size_t>(ustu - klasorler.begin());
         for (const Girdi& g : klasorler[u].girdiler) {
@@ -78,7 +78,7 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
 
     // Files: those the payload names, then at the top also the add-in's leftover
     // kinds, and anywhere the temporary files of an interrupted installation.
-    for (AcikKlasor& k : klasorler) {
+    for (KaldirilanKlasor& k : klasorler) {
         for (const Girdi& g : k.girdiler) {
             if (g.klasor) continue;
             const bool bizim = payload_.varMi(k.agacYolu + "/" + g.ad) || geciciDosyaMi(g.ad) ||
@@ -91,7 +91,7 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
     // Folders, deepest first, where nothing else is left in them; each is closed
     // before its parent removes it.
     for (size_t i = klasorler.size(); i-- > 0;) {
-        AcikKlasor& k = klasorler[i];
+        KaldirilanKlasor& k = klasorler[i];
         const Sonuc<std::vector<Girdi>> kalan = k.klasor->listele();
         const std::string ad(sonEleman(k.klasor->yol()));
         const bool bos = !kalan.hata && kalan.deger.empty();

@@ -192,8 +192,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;
-        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
+        hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
         os.masaustu = d.masaustu;
         const PayloadAgaci p(kucukPayload());

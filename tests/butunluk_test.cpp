@@ -28,9 +28,7 @@ struct Makine {
     Kurulum kurulum{os, sevkAyarlari, payload};
 
     explicit Makine(Senaryo s) {
-        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
-        os.surecler.push_back({"explorer.exe"});
+        hexagonMakinesi(os);
         os.klasorEkle(startup);
         os.dosyaEkle("C:\\Disari\\degerli.doc", "dokunulmaz");
         if (s == Senaryo::ilkKurulum) return;

@@ -89,8 +89,7 @@ TEST(Kilit, Kararlar) {
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;
-        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
+        hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
         os.ustSurecKilitSahibi = d.ustSurecSahip;
         os.kilitCevaplari = d.kilit;

@@ -49,6 +49,14 @@ inline std::vector<std::string> logDosyasiSatirlari(const SahteSistem& makine,
     return satirlar;
 }
 
+// A machine with the user's temporary folder and a Hexagon installation
+// registered at C:\ALPHACAM (its folders are the caller's), Alphacam not running.
+inline void hexagonMakinesi(SahteSistem& os) {
+    os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
+    os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
+    os.surecler.push_back({"explorer.exe"});
+}
+
 class KurulumOrtami : public ::testing::Test {
 protected:
     static constexpr const char* kayitAnahtari = "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR";

@@ -26,9 +26,7 @@ struct TakasMakinesi {
     Kurulum kurulum{os, sevkAyarlari, payload};
 
     TakasMakinesi() {
-        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
-        os.surecler.push_back({"explorer.exe"});
+        hexagonMakinesi(os);
         const std::string d = std::string(startup) + "\\Vornik Rudir";
         for (const char* ad : {"Vornik Rudir.arb", "Vornik Rudir.txt", "Ikon.bmp", "Dusen.bmp", "alt\\ic.bmp",
                                ".~vornik-yeni-1-1.tmp"}) {
@@ -108,10 +106,8 @@ TEST(Takas, YonetimHakkiylaStartupYolundakiBagIzlenmez) {
         SahteSistem os;
         const PayloadAgaci p(kucukPayload());
         Kurulum k(os, sevkAyarlari, p);
-        os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-        os.surecler.push_back({"explorer.exe"});
+        hexagonMakinesi(os);
         os.yonetici = d.yonetici;
-        os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", u"C:\\ALPHACAM");
         std::string gercek = startup;
         if (d.bag) {
             gercek = std::string(d.hedefi) + std::string(startup).substr(std::string(d.bag).size());

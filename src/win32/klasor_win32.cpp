@@ -18,6 +18,12 @@
 #include "sistem_win32.h"
 #include "tutamac.h"
 
+// Not declared by mingw-w64's headers; in ntdll since Windows NT.
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE dosya, HANDLE olay, PIO_APC_ROUTINE apc, PVOID apcBaglami,
+                                               PIO_STATUS_BLOCK io, PVOID bilgi, ULONG uzunluk,
+                                               FILE_INFORMATION_CLASS sinif, BOOLEAN tekGirdi, PUNICODE_STRING ad,
+                                               BOOLEAN bastan);
+
 namespace vornik {
 
 namespace {
@@ -33,6 +39,7 @@ constexpr ULONG silDELETE = 0x1, silPOSIX = 0x2, silSALT_OKUNURA_BAKMA = 0x10;
 constexpr ULONG adUSTUNE_YAZ = 0x1, adPOSIX = 0x2, adSALT_OKUNURA_BAKMA = 0x40;
 constexpr DWORD ERROR_GUVENILMEYEN_BAGLANTI = 448;  // ERROR_UNTRUSTED_MOUNT_POINT
 // NTSTATUS values (ntstatus.h clashes with windows.h).
+constexpr NTSTATUS durumYOK = static_cast<NTSTATUS>(0xC0000034L);          // STATUS_OBJECT_NAME_NOT_FOUND
 constexpr NTSTATUS durumPAYLASIM = static_cast<NTSTATUS>(0xC0000043L);     // STATUS_SHARING_VIOLATION
 constexpr NTSTATUS durumSILINEMEZ = static_cast<NTSTATUS>(0xC0000121L);    // STATUS_CANNOT_DELETE
 constexpr NTSTATUS durumUYGULANMADI = static_cast<NTSTATUS>(0xC0000002L);  // STATUS_NOT_IMPLEMENTED
@@ -57,6 +64,23 @@ bool exDesteklenmez(NTSTATUS st) {
 }
 bool renameExYok = false, silExYok = false;
 std::vector<std::byte> okumaTamponu;  // for comparing files, made at first use
+
+// A folder's entries as NtQueryDirectoryFile gives them with their file IDs
+// (without short names, which Wine makes up for every entry at some cost). With
+// ad, only that name: a pattern that stays with the handle on Windows, so it is
+// asked of handles that are never listed whole.
+NTSTATUS dizinOku(HANDLE klasor, std::vector<std::byte>& tampon, bool bastan, const wchar_t* ad = nullptr,
+                  size_t adUzunlugu = 0) {
+    IO_STATUS_BLOCK io{};
+    UNICODE_STRING u;
+    u.Buffer = const_cast<PWSTR>(ad);
+    u.Length = u.MaximumLength = static_cast<USHORT>(adUzunlugu * sizeof(wchar_t));
+    return NtQueryDirectoryFile(klasor, nullptr, nullptr, nullptr, &io, tampon.data(),
+                                static_cast<ULONG>(tampon.size()), FileIdFullDirectoryInformation, ad != nullptr,
+                                ad ? &u : nullptr, bastan);
+}
+constexpr NTSTATUS durumBASKA_YOK = static_cast<NTSTATUS>(0x80000006L);  // STATUS_NO_MORE_FILES
+constexpr NTSTATUS durumHIC_YOK = static_cast<NTSTATUS>(0xC000000FL);    // STATUS_NO_SUCH_FILE
 
 struct Kimlik {
     uint64_t no = 0;
@@ -130,16 +154,15 @@ public:
         Sonuc<std::vector<Girdi>> s;
         bilinen_.clear();
         std::vector<std::byte> tampon(1 << 16);
-        for (auto sinif = FileIdBothDirectoryRestartInfo;; sinif = FileIdBothDirectoryInfo) {
-            if (!GetFileInformationByHandleEx(t_.get(), sinif, tampon.data(), static_cast<DWORD>(tampon.size()))) {
-                const DWORD kod = GetLastError();
-                // No entries at all (not even "." and "..", as in a drive root) reads as
-                // "file not found".
-                if (kod != ERROR_NO_MORE_FILES && kod != ERROR_FILE_NOT_FOUND) s.hata = hata("readdir", yol(), kod);
+        for (bool bastan = true;; bastan = false) {
+            const NTSTATUS st = dizinOku(t_.get(), tampon, bastan);
+            if (st == durumBASKA_YOK || st == durumHIC_YOK) return s;  // the latter: not even "." and ".."
+            if (st < 0) {
+                s.hata = ntHatasi("readdir", yol(), st);
                 return s;
             }
             for (size_t konum = 0;;) {
-                const auto& g = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(tampon.data() + konum);
+                const auto& g = *reinterpret_cast<const FILE_ID_FULL_DIR_INFORMATION*>(tampon.data() + konum);
                 const std::wstring_view ad(g.FileName, g.FileNameLength / sizeof(wchar_t));
                 if (ad != L"." && ad != L"..") {
                     const bool bag = bagMi(g.FileAttributes, g.EaSize);
@@ -240,8 +263,6 @@ public:
     }
 
     Hata agacSil(std::string_view ad) override;
-
-    Tutamac tutamaciAl() { return std::move(t_); }
 
 private:
     struct Bilinen {
@@ -426,19 +447,37 @@ Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool 
     if (tam.size() < kok) kok = tam.size();
     Tutamac t = kokAc(tam.substr(0, kok));
     if (!t) return {nullptr, hata("open", yol)};
-    std::unique_ptr<Klasor> k = std::make_unique<Win32Klasor>(std::move(t), dar(tam.substr(4, kok - 5)));
+    std::vector<std::byte> tampon(4096);
     for (size_t i = kok; i < tam.size();) {
         size_t j = tam.find(L'\\', i);
         if (j == std::wstring::npos) j = tam.size();
         if (j > i) {
-            Sonuc<std::unique_ptr<Klasor>> alt = k->klasorAc(dar(tam.substr(i, j - i)));
-            if (alt.hata) return alt;
-            k = std::move(alt.deger);
+            // What the parent shows at the name (asked of it alone), then the folder
+            // opened there as itself, which must be that and not a link.
+            const std::string buraya = dar(tam.substr(4, j - 4));
+            NTSTATUS st = dizinOku(t.get(), tampon, true, tam.data() + i, j - i);
+            if (st < 0) return {nullptr, ntHatasi("open", buraya, st == durumHIC_YOK ? durumYOK : st)};
+            const auto& g = *reinterpret_cast<const FILE_ID_FULL_DIR_INFORMATION*>(tampon.data());
+            if (bagMi(g.FileAttributes, g.EaSize)) return {nullptr, bagHatasi("open", buraya)};
+            HANDLE h = nullptr;
+            st = icindeAc(t.get(), std::wstring_view(tam).substr(i, j - i), klasorErisimi, FILE_OPEN,
+                          FILE_DIRECTORY_FILE, paylasimHepsi, &h);
+            if (st < 0) {
+                if (RtlNtStatusToDosError(st) == ERROR_GUVENILMEYEN_BAGLANTI)
+                    return {nullptr, bagHatasi("open", buraya)};
+                return {nullptr, ntHatasi("open", buraya, st)};
+            }
+            Tutamac alt(h);
+            const Kimlik k = kimligi(alt.get());
+            if (tutamacBagMi(alt.get()) || !k.tamam || k.no != static_cast<uint64_t>(g.FileId.QuadPart)) {
+                return {nullptr, bagHatasi("open", buraya)};
+            }
+            t = std::move(alt);
         }
         i = j + 1;
     }
     // Known by the path it was asked for, as every message names it.
-    return {std::make_unique<Win32Klasor>(static_cast<Win32Klasor&>(*k).tutamaciAl(), std::string(yol)), {}};
+    return {std::make_unique<Win32Klasor>(std::move(t), std::string(yol)), {}};
 }
 
 Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {

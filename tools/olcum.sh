@@ -32,7 +32,11 @@ hyperfine --warmup 3 --runs 20 --export-json "$sonuc" -N \
   --command-name "no-op program" "wine $bos hicbirsey" \
   --command-name "silent install" "wine $kurulum /sessiz" \
   --command-name "first install" --prepare "rm -rf '$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir'" \
-  "wine $kurulum /sessiz"
+  "wine $kurulum /sessiz" || {
+  echo "A run failed; the end of the installer's log:"
+  find "$WINEPREFIX/drive_c/users" -name 'vornik-kurulum-*.log' -exec tail -n 30 {} \;
+  exit 1
+}
 read -r kur hic ilk < <(python3 -c '
 import json, sys
 r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}

@@ -65,19 +65,13 @@ bool exDesteklenmez(NTSTATUS st) {
 bool renameExYok = false, silExYok = false;
 std::vector<std::byte> okumaTamponu;  // for comparing files, made at first use
 
-// A folder's entries as NtQueryDirectoryFile gives them with their file IDs
-// (without short names, which Wine makes up for every entry at some cost). With
-// ad, only that name: a pattern that stays with the handle on Windows, so it is
-// asked of handles that are never listed whole.
-NTSTATUS dizinOku(HANDLE klasor, std::vector<std::byte>& tampon, bool bastan, const wchar_t* ad = nullptr,
-                  size_t adUzunlugu = 0) {
+// A folder's entries as NtQueryDirectoryFile gives them with their file IDs,
+// without short names, which Wine makes up for every entry at some cost.
+NTSTATUS dizinOku(HANDLE klasor, std::vector<std::byte>& tampon, bool bastan) {
     IO_STATUS_BLOCK io{};
-    UNICODE_STRING u;
-    u.Buffer = const_cast<PWSTR>(ad);
-    u.Length = u.MaximumLength = static_cast<USHORT>(adUzunlugu * sizeof(wchar_t));
     return NtQueryDirectoryFile(klasor, nullptr, nullptr, nullptr, &io, tampon.data(),
-                                static_cast<ULONG>(tampon.size()), FileIdFullDirectoryInformation, ad != nullptr,
-                                ad ? &u : nullptr, bastan);
+                                static_cast<ULONG>(tampon.size()), FileIdFullDirectoryInformation, FALSE, nullptr,
+                                bastan);
 }
 constexpr NTSTATUS durumBASKA_YOK = static_cast<NTSTATUS>(0x80000006L);  // STATUS_NO_MORE_FILES
 constexpr NTSTATUS durumHIC_YOK = static_cast<NTSTATUS>(0xC000000FL);    // STATUS_NO_SUCH_FILE
@@ -264,6 +258,8 @@ public:
 
     Hata agacSil(std::string_view ad) override;
 
+    Tutamac tutamaciAl() { return std::move(t_); }
+
 private:
     struct Bilinen {
         std::string ad;
@@ -447,37 +443,19 @@ Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool 
     if (tam.size() < kok) kok = tam.size();
     Tutamac t = kokAc(tam.substr(0, kok));
     if (!t) return {nullptr, hata("open", yol)};
-    std::vector<std::byte> tampon(4096);
+    std::unique_ptr<Klasor> k = std::make_unique<Win32Klasor>(std::move(t), dar(tam.substr(4, kok - 5)));
     for (size_t i = kok; i < tam.size();) {
         size_t j = tam.find(L'\\', i);
         if (j == std::wstring::npos) j = tam.size();
         if (j > i) {
-            // What the parent shows at the name (asked of it alone), then the folder
-            // opened there as itself, which must be that and not a link.
-            const std::string buraya = dar(tam.substr(4, j - 4));
-            NTSTATUS st = dizinOku(t.get(), tampon, true, tam.data() + i, j - i);
-            if (st < 0) return {nullptr, ntHatasi("open", buraya, st == durumHIC_YOK ? durumYOK : st)};
-            const auto& g = *reinterpret_cast<const FILE_ID_FULL_DIR_INFORMATION*>(tampon.data());
-            if (bagMi(g.FileAttributes, g.EaSize)) return {nullptr, bagHatasi("open", buraya)};
-            HANDLE h = nullptr;
-            st = icindeAc(t.get(), std::wstring_view(tam).substr(i, j - i), klasorErisimi, FILE_OPEN,
-                          FILE_DIRECTORY_FILE, paylasimHepsi, &h);
-            if (st < 0) {
-                if (RtlNtStatusToDosError(st) == ERROR_GUVENILMEYEN_BAGLANTI)
-                    return {nullptr, bagHatasi("open", buraya)};
-                return {nullptr, ntHatasi("open", buraya, st)};
-            }
-            Tutamac alt(h);
-            const Kimlik k = kimligi(alt.get());
-            if (tutamacBagMi(alt.get()) || !k.tamam || k.no != static_cast<uint64_t>(g.FileId.QuadPart)) {
-                return {nullptr, bagHatasi("open", buraya)};
-            }
-            t = std::move(alt);
+            Sonuc<std::unique_ptr<Klasor>> alt = k->klasorAc(dar(tam.substr(i, j - i)));
+            if (alt.hata) return alt;
+            k = std::move(alt.deger);
         }
         i = j + 1;
     }
     // Known by the path it was asked for, as every message names it.
-    return {std::make_unique<Win32Klasor>(std::move(t), std::string(yol)), {}};
+    return {std::make_unique<Win32Klasor>(static_cast<Win32Klasor&>(*k).tutamaciAl(), std::string(yol)), {}};
 }
 
 Sonuc<std::vector<Girdi>> Win32Sistem::klasorListele(std::string_view yol) {

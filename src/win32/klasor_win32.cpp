@@ -405,18 +405,15 @@ Hata ntHatasi(std::string_view islem, std::string_view yol, NTSTATUS durum) {
 }
 
 NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler, ULONG paylasim,
-                  HANDLE* sonuc, ULONG_PTR* bilgi) {
+                  HANDLE* sonuc) {
     UNICODE_STRING u;
     u.Buffer = const_cast<PWSTR>(ad.data());
     u.Length = u.MaximumLength = static_cast<USHORT>(ad.size() * sizeof(wchar_t));
     OBJECT_ATTRIBUTES oa;
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, kok, nullptr);
     IO_STATUS_BLOCK io{};
-    const NTSTATUS st =
-        NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim, yaratma,
-                     secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
-    if (bilgi) *bilgi = io.Information;
-    return st;
+    return NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim, yaratma,
+                        secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
 
 Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool baglariIzle) {

@@ -40,6 +40,6 @@ inline constexpr DWORD paylasimHepsi = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE
 // Opens the single name ad inside the folder kok, as itself (a link is not
 // followed where Windows honours that), for synchronous use.
 NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler, ULONG paylasim,
-                  HANDLE* sonuc, ULONG_PTR* bilgi = nullptr);
+                  HANDLE* sonuc);
 
 }  // namespace vornik

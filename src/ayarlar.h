@@ -10,6 +10,7 @@ struct Ayarlar {
     std::string_view urun;     // the product name shown to the user; may be empty
     std::string_view eski;     // earlier releases' folder names, separated by "|"
     std::string_view surum;    // the version, for the log's start line
+    std::string_view sirket;   // the publisher (CompanyName of the version resource)
 };
 
 // The values given to the build.

@@ -137,6 +137,22 @@ int Kurulum::kaldirmayiYap(const std::vector<std::string>& hedefler) {
         }
     }
 
+    // The entry, then its copy, once the add-in is gone from every folder; a
+    // failure keeps it, so that the user can try again. Per machine needs the
+    // rights; the user's own is not the elevated copy's (it may run as another
+    // administrator).
+    bool kayitKaldirildi = false;
+    if (hatalar.empty()) {
+        for (KayitKoku kapsam : {KayitKoku::makine, KayitKoku::kullanici}) {
+            if (kapsam == KayitKoku::makine ? !os_.yonetimHakkiVar() : yukseltilmis) continue;
+            kayitKaldirildi = kayitKaldirildi || kayitVar(kapsam);
+            if (Hata h = kaydiKaldir(kapsam)) {
+                logYaz("UYGULAMA KAYDI HATASI: %v", h);
+                hatalar.push_back("Uygulamalar listesi kaydı : " + h.metin);
+            }
+        }
+    }
+
     if (!hatalar.empty()) {
         std::string m = "Kaldırmada hata oluştu:";
         for (const std::string& h : hatalar) m += "\n" + h;
@@ -146,7 +162,7 @@ int Kurulum::kaldirmayiYap(const std::vector<std::string>& hedefler) {
         mesaj(m, stilHata);
         return 1;
     }
-    if (kaldirilan == 0) {
+    if (kaldirilan == 0 && !kayitKaldirildi) {
         mesaj(urunAdi() + " bu bilgisayarda kurulu değil; kaldırılacak bir şey bulunamadı.", stilBilgi);
         return 0;
     }

@@ -44,7 +44,7 @@ bool Kurulum::klasorVarMi(std::string_view yol) {
 
 std::string Kurulum::licomStartup(IslevBagi<bool(const std::string&)> varMi) {
     for (const KayitAdayi& aday : kayitAdaylari) {
-        const std::optional<KayitDegeri> deger = os_.kayitVarsayilanDegeri(aday.kok, aday.anahtar);
+        const std::optional<KayitDegeri> deger = os_.kayitDegeri(aday.kok, aday.anahtar, "");
         if (!deger || (deger->tur != REG_SZ_TURU && deger->tur != REG_EXPAND_SZ_TURU)) continue;
         std::string yol = kayitMetni(deger->veri);
         if (yol.empty()) continue;

@@ -36,6 +36,8 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     for (const std::string& a : argumanlar) {
         if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
+        if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
+        if (a == "/kopyayiSil=kullanici") kopyaSilmeKapsami = KayitKoku::kullanici;
         for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || harfDuyarsizEsitMi(a, s);
         for (std::string_view s : yardimAnahtarlari) yardim = yardim || harfDuyarsizEsitMi(a, s);
         if (a.size() > logOnEki.size() &&
@@ -72,7 +74,7 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
-    const int kod = calis();
+    const int kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
     logYaz("çıkış kodu: %d", kod);
     return kod;
 }
@@ -83,16 +85,26 @@ int Kurulum::calis() {
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
     if (hedefler.empty()) {
-        if (kaldir) {
+        if (!kaldir) {
+            mesaj(bulunamadiMesaji, stilHata);
+            return 1;
+        }
+        // Alphacam gone before the add-in: its entry still goes.
+        if (!kayitVar(KayitKoku::makine) && !kayitVar(KayitKoku::kullanici)) {
             mesaj("Alphacam kurulumu bulunamadı; kaldırılacak bir şey yok.", stilBilgi);
             return 0;
         }
-        mesaj(bulunamadiMesaji, stilHata);
-        return 1;
     }
 
     if (!yukseltilmis) {
-        if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) return *kod;
+        if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) {
+            // The elevated copy worked per machine; the user's own entry is this
+            // process's to remove (the copy may see another administrator's).
+            if (*kod == 0 && yukseltmeYapildi_) {
+                if (Hata h = kaydiKaldir(KayitKoku::kullanici)) logYaz("UYGULAMA KAYDI HATASI: %v", h);
+            }
+            return *kod;
+        }
     }
 
     if (!alphacamKapisi()) return 1;
@@ -100,19 +112,28 @@ int Kurulum::calis() {
 }
 
 int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
-    std::vector<std::string> hatalar;
-    int basarili = 0;
+    std::vector<std::string> hatalar, kurulanlar, kurulamayanlar;
     for (const std::string& hedef : hedefler) {
         const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
         Sonuc<std::unique_ptr<Klasor>> t = hedefiAc(hedef);
         if (Hata h = t.hata ? t.hata : dagitimaKur(*t.deger)) {
             logYaz("YAZMA HATASI %s: %v", dagitimKlasoru, h);
             hatalar.push_back(dagitimKlasoru + " : " + h.metin);
+            kurulamayanlar.push_back(dagitimKlasoru);
         } else {
             logYaz("kuruldu: %s", dagitimKlasoru);
-            ++basarili;
+            kurulanlar.push_back(dagitimKlasoru);
         }
     }
+    // The entry once the add-in is somewhere; a run that installed nothing leaves
+    // an earlier one as it was.
+    if (!kurulanlar.empty()) {
+        if (Hata h = kaydiYaz(kurulanlar, kurulamayanlar)) {
+            logYaz("UYGULAMA KAYDI HATASI: %v", h);
+            hatalar.push_back("Uygulamalar listesi kaydı : " + h.metin);
+        }
+    }
+    const size_t basarili = kurulanlar.size();
 
     if (!hatalar.empty()) {
         mesaj(hataMesaji(hatalar), stilHata);

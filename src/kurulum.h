@@ -48,6 +48,9 @@ public:
     bool kaldir = false;      // remove the add-in instead of installing it
     bool yardim = false;      // show the switches and exit codes, nothing else
     std::string logAnahtari;  // the path given with /LOG=, as given
+    // Set in the temporary copy that removes a kept uninstaller: the scope of the
+    // entry it belonged to.
+    std::optional<KayitKoku> kopyaSilmeKapsami;
 
     // Feedback.
     template <class... D>
@@ -93,6 +96,23 @@ public:
     };
     KaldirmaSonucu dagitimiKaldir(Klasor& hedef, const std::vector<Girdi>& hedefGirdileri);
 
+    // Apps & Features: the entry and the copy of the installer it starts.
+    std::string kayitAnahtari() const;              // below HKLM or HKCU
+    std::string kayitYolu(KayitKoku kapsam) const;  // with the root, for the log
+    bool kayitVar(KayitKoku kapsam);
+    // Where the copy lives: <Program Files>\<distribution> or
+    // <LOCALAPPDATA>\Programs\<distribution>.
+    std::optional<std::string> kaldiriciKlasoru(KayitKoku kapsam);
+    // Writes the copy, then the entry, in the scope of the run's rights.
+    Hata kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar);
+    // Removes the entry of a scope, then its copy and the copy's folder.
+    Hata kaydiKaldir(KayitKoku kapsam);
+    // The run of the temporary copy: removes the kept copy once the run that
+    // started it has ended. The result is the exit code.
+    int kopyayiSil(KayitKoku kapsam);
+    // Takes the removals at the next restart of these paths off Windows' list.
+    void bekleyenSilmeleriBirak(const std::vector<std::string>& yollar);
+
     // Earlier installations, in an open Startup folder given what it holds, and in
     // an open distribution folder.
     void eskiKlasorleriSil(Klasor& hedef, const std::vector<Girdi>& girdiler);
@@ -117,6 +137,14 @@ private:
     // "Kurulum" or "Kaldırma": what the run does, in its messages.
     std::string_view islemAdi() const { return kaldir ? "Kaldırma" : "Kurulum"; }
 
+    // The copy's folder held open, and the folder it stands in.
+    struct KaldiriciYeri {
+        std::unique_ptr<Klasor> ust, klasor;
+    };
+    // Opened from the known folder down, one name at a time; made when yap.
+    Sonuc<KaldiriciYeri> kaldiriciYeri(KayitKoku kapsam, bool yap);
+    Hata kaldiriciKlasorunuSil(KaldiriciYeri& y);
+
     struct AcikKlasor;
     struct Yerlestirme;
     Hata yerlerineKoy(std::vector<AcikKlasor>& klasorler, std::vector<Yerlestirme>& dosyalar);
@@ -138,6 +166,7 @@ private:
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     int geciciSayaci_ = 0;
+    bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<int> yonetimHakki_;  // 1 with administrator rights, 2 without; asked once
 };
 

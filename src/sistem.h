@@ -37,6 +37,21 @@ struct KayitDegeri {
 
 inline constexpr uint32_t REG_SZ_TURU = 1;
 inline constexpr uint32_t REG_EXPAND_SZ_TURU = 2;
+inline constexpr uint32_t REG_DWORD_TURU = 4;
+inline constexpr uint32_t REG_MULTI_SZ_TURU = 7;
+
+// A registry value to be written: its name and its value as stored.
+struct KayitYazimi {
+    std::string ad;
+    KayitDegeri deger;
+};
+
+// Folders the system knows by their role, not by an environment variable that the
+// user shapes.
+enum class BilinenKlasor {
+    programDosyalari,   // Program Files (64-bit): only administrators write there
+    yerelUygulamaVerisi,  // the user's own %LOCALAPPDATA%
+};
 
 struct YerelSaat {
     int saat = 0, dakika = 0, saniye = 0;
@@ -99,6 +114,11 @@ bool tekAdMi(std::string_view ad);
 // The error for a link met where a folder or file of the add-in belongs.
 Hata bagHatasi(std::string_view islem, std::string_view yol);
 
+// Where Windows keeps the files it is to remove or rename when it next starts:
+// pairs of NT paths (\??\C:\...), an empty second one for a removal.
+inline constexpr std::string_view bekleyenSilmeAnahtari = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+inline constexpr std::string_view bekleyenSilmeDegeri = "PendingFileRenameOperations";
+
 struct YukseltmeSonucu {
     enum class Durum {
         baslamadi,   // the start failed or the consent prompt was declined
@@ -114,9 +134,13 @@ class Sistem {
 public:
     virtual ~Sistem() = default;
 
-    // The default value of a key (opened for the 64-bit view); none if the key
-    // cannot be opened or the value not read.
-    virtual std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) = 0;
+    // A value of a key (opened for the 64-bit view), ad empty for the default one;
+    // none if the key cannot be opened or the value not read.
+    virtual std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) = 0;
+    // Sets values in a key of the 64-bit view, making the key when missing.
+    virtual Hata kayitYaz(KayitKoku kok, std::string_view anahtar, std::span<const KayitYazimi> degerler) = 0;
+    // Removes a key that has no subkeys, with its values; a missing key is no error.
+    virtual Hata kayitSil(KayitKoku kok, std::string_view anahtar) = 0;
     virtual std::optional<std::string> ortamDegiskeni(std::string_view ad) = 0;
 
     // Entries in any order; the caller sorts.
@@ -133,7 +157,15 @@ public:
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
     virtual std::optional<std::string> geciciKlasor() = 0;
+    virtual std::optional<std::string> bilinenKlasor(BilinenKlasor k) = 0;
     virtual Sonuc<std::string> programYolu() = 0;
+    // The bytes of the running program's file, read through a handle opened when
+    // the process started, which lets nobody write or delete the file meanwhile.
+    virtual Sonuc<std::span<const std::byte>> programIcerigi() = 0;
+    // Removes the file or empty folder at yol when the machine next starts (needs
+    // administrator rights); Windows records it in the registry value that
+    // bekleyenSilmeAnahtari and bekleyenSilmeDegeri name.
+    virtual Hata yenidenBaslatmadaSil(std::string_view yol) = 0;
     virtual void ciktiYaz(std::string_view metin) = 0;
     virtual YerelSaat yerelSaat() = 0;
     virtual int64_t simdiNs() = 0;
@@ -147,6 +179,9 @@ public:
     virtual int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) = 0;
     // Starts program through the "runas" verb and waits for it without limit.
     virtual YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) = 0;
+    // Starts program with the rights of this process, and does not wait for it.
+    virtual Hata surecBaslat(std::string_view program, std::string_view parametreler) = 0;
+    virtual void bekle(uint32_t ms) = 0;
 
     // --- One run at a time, and a run that must end at once ---
     // Waits up to beklemeMs for the lock named ad, shared by every logon session;

@@ -12,6 +12,12 @@ std::optional<int> Kurulum::yazmaIzniAsamasi(const std::vector<std::string>& hed
             hepsi = false;
         }
     }
+    // An entry per machine, and its copy under Program Files, are changed with
+    // administrator rights only: without them the run would leave it stale.
+    if (!os_.yonetimHakkiVar() && kayitVar(KayitKoku::makine)) {
+        logYaz("yazma izni YOK: %s", kayitYolu(KayitKoku::makine));
+        hepsi = false;
+    }
     if (hepsi) return std::nullopt;
     logYaz("yönetici gerekiyor → yükseltme");
     return yoneticiOlarakBaslat();
@@ -67,6 +73,7 @@ int Kurulum::yoneticiOlarakBaslat() {
         case YukseltmeSonucu::Durum::kodYok:
             return 1;
         case YukseltmeSonucu::Durum::bitti:
+            yukseltmeYapildi_ = true;
             return static_cast<int>(s.kod);
     }
     return 1;

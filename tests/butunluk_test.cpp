@@ -2,8 +2,9 @@
 // the machine, and at every pair of calls, while installing for the first time,
 // updating an earlier release, and removing the add-in. After every run each
 // add-in file holds the whole old or the whole new bytes, a failed update keeps
-// the earlier release whole, nothing outside the Startup folder changes, and exit
-// code 0 means the result is complete.
+// the earlier release whole, nothing outside the Startup folder and the kept
+// uninstaller changes, the Apps & Features entry always has its uninstaller whole,
+// a failure leaves the earlier entry, and exit code 0 means the result is complete.
 #include "kurulum_ortami.h"
 
 namespace vornik {
@@ -21,6 +22,8 @@ const std::map<std::string, std::string> yeniler{
     {"Ikon.bmp", "BM"}, {"Vornik Rudir.arb", "ARB"}, {"Vornik Rudir.txt", "$1 Vornik"}};
 const std::map<std::string, std::string> eskiler{
     {"Ikon.bmp", "eski ikon"}, {"Vornik Rudir.arb", "eski arb"}, {"Vornik Rudir.txt", "eski txt"}};
+const std::string kopyaYolu = std::string(kullaniciKaldiricisi) + "\\kaldir.exe";
+constexpr const char* eskiKopya = "MZ 1.3.0";
 
 struct Makine {
     SahteSistem os;
@@ -39,6 +42,22 @@ struct Makine {
         os.dosyaEkle(dagitim + "\\Dusen.bmp", "düşen");
         os.dosyaEkle(onceki + "\\a.arb", "önceki");
         os.dosyaEkle(onceki + "\\alt\\b.txt", "önceki alt");
+        // The earlier release's entry (a removal finds the same release's).
+        const bool kaldirma = s == Senaryo::kaldirma;
+        os.dosyaEkle(kopyaYolu, kaldirma ? os.programBaytlari : eskiKopya);
+        os.kayitMetniKoy(KayitKoku::kullanici, kaldirmaAnahtari, u"\"" + utf16ya(kopyaYolu) + u"\" /kaldir");
+        os.kayit[{KayitKoku::kullanici, kaldirmaAnahtari, "UninstallString"}] =
+            os.kayit[{KayitKoku::kullanici, kaldirmaAnahtari, ""}];
+        os.kayit.erase({KayitKoku::kullanici, kaldirmaAnahtari, ""});
+        os.kayitMetniKoy(KayitKoku::kullanici, "surum", kaldirma ? u"1.4.0" : u"1.3.0");
+        os.kayit[{KayitKoku::kullanici, kaldirmaAnahtari, "DisplayVersion"}] =
+            os.kayit[{KayitKoku::kullanici, "surum", ""}];
+        os.kayit.erase({KayitKoku::kullanici, "surum", ""});
+    }
+    // The entry's version, "(yok)" without one; the kept copy's bytes.
+    std::string kayitSurumu() const { return os.kayitMetni(KayitKoku::kullanici, kaldirmaAnahtari, "DisplayVersion"); }
+    std::optional<std::string> kopya() const {
+        return os.varMi(kopyaYolu) ? std::optional<std::string>(os.icerik(kopyaYolu)) : std::nullopt;
     }
     int calistir(Senaryo s) {
         return kurulum.kur(std::vector<std::string>{"/S", s == Senaryo::kaldirma ? "/kaldir" : "/S"});
@@ -55,7 +74,9 @@ struct Makine {
         for (const auto& [y, icerik] : os.goruntu()) {
             // The write probe's empty file may stay where removing it was made to fail.
             const bool deneme = sonEleman(y).starts_with("vornik-yazma-testi-") && icerik.empty();
-            if (!y.starts_with(std::string(startup) + "\\") && y != logYolu && !deneme) m[y] = icerik;
+            if (!y.starts_with(std::string(startup) + "\\") && y != logYolu && !deneme && !kaldiriciYolundaMi(y)) {
+                m[y] = icerik;
+            }
         }
         return m;
     }
@@ -65,7 +86,22 @@ struct Makine {
 std::string denetle(Senaryo s, const Makine& once, const Makine& m, int kod) {
     const std::string log = m.os.icerik(logYolu);
     const bool geriAlinamadi = log.find("geri alınamadı ") != std::string::npos;
+    // The add-in installed, but its entry could not be written: said, exit 1.
+    const bool kayitHatasi = log.find("UYGULAMA KAYDI HATASI") != std::string::npos;
     if (m.disarisi() != once.disarisi()) return "something outside the Startup folder changed";
+    // The kept uninstaller: whole, alone in its folder but for staged copies, and
+    // there whenever an entry names it.
+    for (const std::string& y : m.os.tumYollar()) {
+        if (kaldiriciYolundaMi(y) && ustKlasor(y) == kullaniciKaldiricisi && y != kopyaYolu &&
+            !geciciDosyaMi(sonEleman(y))) {
+            return "stray file " + y;
+        }
+    }
+    const std::string kayit = m.kayitSurumu();
+    const std::optional<std::string> kopya = m.kopya();
+    if (kopya && *kopya != m.os.programBaytlari && *kopya != eskiKopya) return "torn uninstaller";
+    if (kayit == "1.4.0" && kopya != m.os.programBaytlari) return "entry without its uninstaller";
+    if (kayit == "1.3.0" && !kopya) return "earlier entry without an uninstaller";
     // In the Startup folder: the distribution folder and the earlier release only
     // (and the write probe's empty file, where removing it was made to fail).
     for (const auto& [y, icerik] : m.altinda(startup)) {
@@ -95,21 +131,29 @@ std::string denetle(Senaryo s, const Makine& once, const Makine& m, int kod) {
     }
     switch (s) {
         case Senaryo::ilkKurulum:
+            if (kod == 0 && kayit != "1.4.0") return "exit 0 without the entry";
+            if (kod != 0 && hicbiri && kayit != "(yok)") return "entry written for nothing installed";
             if (kod == 0 && !hepsiYeni) return "exit 0 without every file";
-            if (kod != 0 && !hicbiri && !geriAlinamadi) return "failed first installation left files";
+            if (kod != 0 && !hicbiri && !geriAlinamadi && !(hepsiYeni && kayitHatasi)) {
+                return "failed first installation left files";
+            }
             break;
         case Senaryo::guncelleme:
+            if (kod == 0 && kayit != "1.4.0") return "exit 0 without the new entry";
+            if (kod != 0 && hepsiEski && kayit != "1.3.0") return "failed update changed the entry";
             if (kod == 0 && !hepsiYeni) return "exit 0 without every file";
             if (kod == 0 && icerigi("Dusen.bmp") && log.find("eski dosya silindi") != std::string::npos) {
                 return "leftover logged as removed but there";
             }
-            if (kod != 0 && !geriAlinamadi) {
+            if (kod != 0 && !geriAlinamadi && !(hepsiYeni && kayitHatasi)) {
                 if (!hepsiEski) return "failed update did not keep the old files";
                 if (!oncekiButun) return "failed update touched the earlier release";
                 if (icerigi("Dusen.bmp") != "düşen") return "failed update lost a file of the old release";
             }
             break;
         case Senaryo::kaldirma:
+            if (kod == 0 && (kayit != "(yok)" || kopya)) return "exit 0 with the entry or its uninstaller left";
+            if (!hicbiri && kayit == "(yok)") return "entry removed while add-in files remain";
             if (kod == 0 && !hicbiri) return "exit 0 with add-in files left";
             if (kod == 0 && !oncekiSimdi.empty() && log.find("eski klasör silinemedi") == std::string::npos) {
                 return "exit 0 with the earlier release left unlogged";

@@ -57,7 +57,7 @@ TEST_F(Kesif, BozukKayitDegerleriAdayDusurur) {
          uzun + "\\LICOMDIR\\VBMacros\\Startup"},
     };
     for (const Durum& d : durumlar) {
-        os.kayit[{KayitKoku::kullanici, hkcu}] = d.deger;
+        os.kayit[{KayitKoku::kullanici, hkcu, ""}] = d.deger;
         EXPECT_EQ(kurulum.licomStartup(hepEvet), d.beklenen) << d.ne;
     }
 }

@@ -15,7 +15,7 @@
 
 namespace vornik {
 
-inline constexpr Ayarlar sevkAyarlari{"Vornik Rudir", "Vornik Rudir", "VornikRudir|  Vornik", "1.4.0"};
+inline constexpr Ayarlar sevkAyarlari{"Vornik Rudir", "Vornik Rudir", "VornikRudir|  Vornik", "1.4.0", "Orvant"};
 
 inline std::vector<PayloadGirdisi> kucukPayload() {
     static const unsigned char arb[] = "ARB";
@@ -29,6 +29,17 @@ inline std::vector<PayloadGirdisi> kucukPayload() {
         {"payload/Vornik Rudir.txt", false, txt, sizeof txt - 1},
         {"payload/Ikon.bmp", false, bmp, sizeof bmp - 1},
     };
+}
+
+// Where the kept uninstaller lives on the stand-in machine, per user and per machine.
+inline constexpr const char* kullaniciKaldiricisi = "C:\\Users\\kullanici\\AppData\\Local\\Programs\\Vornik Rudir";
+inline constexpr const char* makineKaldiricisi = "C:\\Program Files\\Vornik Rudir";
+inline constexpr const char* kaldirmaAnahtari = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir";
+inline bool kaldiriciYolundaMi(std::string_view yol) {
+    for (std::string_view k : {kullaniciKaldiricisi, makineKaldiricisi, "C:\\Users\\kullanici\\AppData\\Local\\Programs"}) {
+        if (yol == k || (yol.starts_with(k) && yol[k.size()] == '\\')) return true;
+    }
+    return false;
 }
 
 // Where a run logs without /LOG= on the stand-in machine.
@@ -65,7 +76,7 @@ protected:
     explicit KurulumOrtami(Ayarlar a = sevkAyarlari, std::vector<PayloadGirdisi> p = kucukPayload())
         : ayar(a), payload(std::move(p)), kurulum(os, ayar, payload) {
         os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
-    }
+        }
 
     // A Hexagon installation whose registry value names the root of its LICOMDIR.
     std::string hexagonKur(std::string kok = "C:\\ALPHACAM") {

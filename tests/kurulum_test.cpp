@@ -81,7 +81,7 @@ TEST_F(Kur, TekHedefeKurarVeBasariMesajiSayisiz) {
     ASSERT_EQ(os.kutular.size(), 1u);
     EXPECT_EQ(os.kutular[0].metin, basariMesaji);
     EXPECT_EQ(os.kutular[0].stil, 0x40u);
-    EXPECT_EQ(logSatirlari().back(), "kuruldu: " + d);
+    EXPECT_TRUE(logdaVar("kuruldu: " + d));
     EXPECT_TRUE(logdaVar("bulunan Startup hedefleri (1): [" + startup + "]"));
 }
 
@@ -184,7 +184,7 @@ TEST_F(Kur, BosPayloadYalnizcaDagitimKlasorunuOlusturur) {
 
 class UrunAdi : public KurulumOrtami {
 protected:
-    UrunAdi() : KurulumOrtami(Ayarlar{"  Vornik  Rudir \t", "", "", "1"}) {}
+    UrunAdi() : KurulumOrtami(Ayarlar{"  Vornik  Rudir \t", "", "", "1", ""}) {}
 };
 
 TEST_F(UrunAdi, BosUrundeKirpilmisDagitimAdi) {

@@ -8,13 +8,17 @@ namespace vornik {
 namespace {
 
 Hata hata(std::string_view islem, std::string_view yol, std::string_view mesaj) {
-    return Hata::yeni(std::string(islem) + " " + std::string(yol) + ": " + std::string(mesaj));
+    Hata h = Hata::yeni(std::string(islem) + " " + std::string(yol) + ": " + std::string(mesaj));
+    h.yok = mesaj == SahteSistem::bulunamadi;
+    return h;
 }
 
 }  // namespace
 
 SahteSistem::SahteSistem() {
     klasorEkle("C:\\");
+    // The known folders every machine has.
+    for (const auto& [k, yol] : bilinen) klasorEkle(yol);
 }
 
 std::string SahteSistem::duzYol(std::string_view yol) {
@@ -116,7 +120,39 @@ void SahteSistem::kayitMetniKoy(KayitKoku kok, std::string_view a, std::u16strin
         bayt += static_cast<char>(c & 0xFF);
         bayt += static_cast<char>(c >> 8);
     }
-    kayit[{kok, std::string(a)}] = KayitDegeri{tur, bayt};
+    kayit[{kok, std::string(a), ""}] = KayitDegeri{tur, bayt};
+}
+
+std::string SahteSistem::kayitMetni(KayitKoku kok, std::string_view a, std::string_view ad) const {
+    auto it = kayit.find({kok, std::string(a), std::string(ad)});
+    if (it == kayit.end()) return "(yok)";
+    std::u16string s;
+    for (size_t i = 0; i + 1 < it->second.veri.size(); i += 2) {
+        s += static_cast<char16_t>(static_cast<unsigned char>(it->second.veri[i]) |
+                                   (static_cast<unsigned char>(it->second.veri[i + 1]) << 8));
+    }
+    if (it->second.tur == REG_DWORD_TURU) {
+        uint32_t n = 0;
+        for (size_t i = 0; i < 4 && i < it->second.veri.size(); ++i)
+            n |= static_cast<uint32_t>(static_cast<unsigned char>(it->second.veri[i])) << (8 * i);
+        return bicimle("%d", {n});
+    }
+    // Strings without their final NUL; the NULs between the strings of a list
+    // shown as "|".
+    while (!s.empty() && s.back() == 0) s.pop_back();
+    for (char16_t& c : s) {
+        if (c == 0) c = u'|';
+    }
+    return utf8e(s);
+}
+
+std::vector<std::string> SahteSistem::kayitAnahtarlari() const {
+    std::vector<std::string> v;
+    for (const auto& [k, d] : kayit) {
+        std::string a = (std::get<0>(k) == KayitKoku::makine ? "HKLM\\" : "HKCU\\") + std::get<1>(k);
+        if (v.empty() || v.back() != a) v.push_back(a);
+    }
+    return v;
 }
 
 bool SahteSistem::varMi(std::string_view yol) const {
@@ -147,10 +183,47 @@ std::map<std::string, std::string> SahteSistem::goruntu() const {
     return m;
 }
 
-std::optional<KayitDegeri> SahteSistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view a) {
-    auto it = kayit.find({kok, std::string(a)});
+std::optional<KayitDegeri> SahteSistem::kayitDegeri(KayitKoku kok, std::string_view a, std::string_view ad) {
+    auto it = kayit.find({kok, std::string(a), std::string(ad)});
     if (it == kayit.end()) return std::nullopt;
     return it->second;
+}
+
+Hata SahteSistem::kayitYaz(KayitKoku kok, std::string_view a, std::span<const KayitYazimi> degerler) {
+    const std::string yol = (kok == KayitKoku::makine ? "HKLM\\" : "HKCU\\") + std::string(a);
+    if (Hata h = arizaVarMi("regset", yol)) return h;
+    for (const KayitYazimi& d : degerler) kayit[{kok, std::string(a), d.ad}] = d.deger;
+    degisiklikler.push_back("regset " + yol);
+    return {};
+}
+
+Hata SahteSistem::kayitSil(KayitKoku kok, std::string_view a) {
+    const std::string yol = (kok == KayitKoku::makine ? "HKLM\\" : "HKCU\\") + std::string(a);
+    if (Hata h = arizaVarMi("regdelete", yol)) return h;
+    const size_t once = kayit.size();
+    std::erase_if(kayit, [&](const auto& e) { return std::get<0>(e.first) == kok && std::get<1>(e.first) == a; });
+    if (kayit.size() != once) degisiklikler.push_back("regdelete " + yol);
+    return {};
+}
+
+Hata SahteSistem::yenidenBaslatmadaSil(std::string_view yol) {
+    if (Hata h = arizaVarMi("movefile", yol)) return h;
+    KayitDegeri& d = kayit[{KayitKoku::makine, std::string(bekleyenSilmeAnahtari), std::string(bekleyenSilmeDegeri)}];
+    d.tur = REG_MULTI_SZ_TURU;
+    if (d.veri.size() >= 2) d.veri.resize(d.veri.size() - 2);  // the list's closing NUL
+    for (char16_t c : utf16ya("\\??\\" + std::string(yol))) {
+        d.veri += static_cast<char>(c & 0xFF);
+        d.veri += static_cast<char>(c >> 8);
+    }
+    d.veri.append(6, '\0');  // the end of the name, an empty second name, the list's end
+    degisiklikler.push_back("movefile " + std::string(yol));
+    return {};
+}
+
+Hata SahteSistem::surecBaslat(std::string_view p, std::string_view parametreler) {
+    if (Hata h = arizaVarMi("exec", p)) return h;
+    baslatilanlar.push_back(std::string(p) + " " + std::string(parametreler));
+    return {};
 }
 
 std::optional<std::string> SahteSistem::ortamDegiskeni(std::string_view ad) {

@@ -32,7 +32,17 @@ public:
     void takas(std::string_view a, std::string_view b);
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
     void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin, uint32_t tur = REG_SZ_TURU);
-    std::map<std::tuple<KayitKoku, std::string>, KayitDegeri> kayit;
+    // Values by root, key and value name ("" for the default value).
+    std::map<std::tuple<KayitKoku, std::string, std::string>, KayitDegeri> kayit;
+    // A value as text: a string, a list with "|" between its strings, a number;
+    // "(yok)" when missing.
+    std::string kayitMetni(KayitKoku kok, std::string_view anahtar, std::string_view ad) const;
+    std::vector<std::string> kayitAnahtarlari() const;  // "HKLM\\key", every key that has values
+    std::map<BilinenKlasor, std::string> bilinen{
+        {BilinenKlasor::programDosyalari, "C:\\Program Files"},
+        {BilinenKlasor::yerelUygulamaVerisi, "C:\\Users\\kullanici\\AppData\\Local"},
+    };
+    std::string programBaytlari = "MZ kurulum programı";
     std::map<std::string, std::string> ortam;
     std::optional<std::string> gecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";
     Sonuc<std::string> program{"C:\\indirilen\\VornikRudir-Kurulum.exe", {}};
@@ -66,11 +76,15 @@ public:
     std::vector<Kutu> kutular;
     std::string cikti;
     std::vector<std::string> yukseltmeCagrilari;  // "program parameters"
+    std::vector<std::string> baslatilanlar;       // "program parameters", not waited for
+    int beklemeler = 0;
     std::vector<std::string> degisiklikler;       // "op path" for every change made
     std::vector<std::string> okunanlar;           // files whose content was compared
 
     // --- Sistem ---
-    std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
+    std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;
+    Hata kayitYaz(KayitKoku kok, std::string_view anahtar, std::span<const KayitYazimi> degerler) override;
+    Hata kayitSil(KayitKoku kok, std::string_view anahtar) override;
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
@@ -82,7 +96,16 @@ public:
     YolTuru yolTuru(std::string_view yol) const;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override { return gecici; }
+    std::optional<std::string> bilinenKlasor(BilinenKlasor k) override {
+        auto it = bilinen.find(k);
+        if (it == bilinen.end()) return std::nullopt;
+        return it->second;
+    }
     Sonuc<std::string> programYolu() override { return program; }
+    Sonuc<std::span<const std::byte>> programIcerigi() override {
+        return {std::as_bytes(std::span(programBaytlari)), {}};
+    }
+    Hata yenidenBaslatmadaSil(std::string_view yol) override;
     void ciktiYaz(std::string_view metin) override { cikti += metin; }
     YerelSaat yerelSaat() override { return saat; }
     int64_t simdiNs() override { return ++saatNs_; }
@@ -90,6 +113,8 @@ public:
     bool etkilesimliMasaustuVarMi() override { return masaustu; }
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+    Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
+    void bekle(uint32_t) override { ++beklemeler; }
 
     // --- The run's lock, and a run that must end at once ---
     // Answers of successive lock requests; alindi once they run out.

@@ -8,7 +8,7 @@ constexpr const char* hedef = "C:\\S";
 class Temizlik : public KurulumOrtami {
 protected:
     explicit Temizlik(std::string_view eski = sevkAyarlari.eski)
-        : KurulumOrtami(Ayarlar{"Vornik Rudir", "Vornik Rudir", eski, "1.4.0"}) {
+        : KurulumOrtami(Ayarlar{"Vornik Rudir", "Vornik Rudir", eski, "1.4.0", "Orvant"}) {
         os.klasorEkle(hedef);
     }
     std::vector<std::string> kalanlar() {
@@ -122,7 +122,7 @@ TEST_F(Temizlik, KurulumSirasindaEskilerSilinirSonraYazilir) {
     EXPECT_FALSE(os.varMi(s + "\\VornikRudir"));
     EXPECT_FALSE(os.varMi(s + "\\Vornik Rudir\\eski.txt"));
     const std::vector<std::string> satirlar = logSatirlari();
-    EXPECT_EQ(std::vector<std::string>(satirlar.begin() + 2, satirlar.end()),
+    EXPECT_EQ(std::vector<std::string>(satirlar.begin() + 2, satirlar.begin() + 5),
               (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\"", "eski dosya silindi: eski.txt",
                                         "kuruldu: " + s + "\\Vornik Rudir"}));
 }

@@ -41,7 +41,8 @@ struct TakasMakinesi {
     std::map<std::string, std::string> disarisi() const {
         std::map<std::string, std::string> m;
         for (const auto& [y, icerik] : os.goruntu()) {
-            if (!y.starts_with(std::string(startup) + "\\") && y.find("vornik-kurulum-") == std::string::npos) {
+            if (!y.starts_with(std::string(startup) + "\\") && y.find("vornik-kurulum-") == std::string::npos &&
+                !kaldiriciYolundaMi(y)) {
                 m[y] = icerik;
             }
         }

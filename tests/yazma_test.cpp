@@ -52,7 +52,8 @@ TEST_F(Yazma, DosyalarYanlarindaHazirlanipAdlarinaTasinir) {
     EXPECT_EQ(dosyalar(d), yeniSurum);
     std::vector<std::string> yazilanlar;
     for (const std::string& c : os.degisiklikler) {
-        if (c.starts_with("write ") && c.find("vornik-yazma-testi") == std::string::npos)
+        if (c.starts_with("write ") && c.find("vornik-yazma-testi") == std::string::npos &&
+            !kaldiriciYolundaMi(c.substr(6)))
             yazilanlar.push_back(c.substr(6));
     }
     ASSERT_EQ(yazilanlar.size(), 3u);

@@ -138,19 +138,32 @@ T sistemIslevi(const wchar_t* dll, const char* islev) {
 
 }  // namespace
 
-std::optional<KayitDegeri> Win32Sistem::kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) {
+namespace {
+
+HKEY kokAnahtari(KayitKoku kok) {
+    return kok == KayitKoku::kullanici ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+std::string anahtarYolu(KayitKoku kok, std::string_view anahtar) {
+    return (kok == KayitKoku::kullanici ? "HKCU\\" : "HKLM\\") + std::string(anahtar);
+}
+
+}  // namespace
+
+std::optional<KayitDegeri> Win32Sistem::kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) {
     Anahtar a;
-    if (RegOpenKeyExW(kok == KayitKoku::kullanici ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, genis(anahtar).c_str(), 0,
-                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(kokAnahtari(kok), genis(anahtar).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
+    const std::wstring degerAdi = genis(ad);
     KayitDegeri d;
     DWORD boyut = 0;
-    LSTATUS s = RegQueryValueExW(a.get(), nullptr, nullptr, nullptr, nullptr, &boyut);
+    LSTATUS s = RegQueryValueExW(a.get(), degerAdi.c_str(), nullptr, nullptr, nullptr, &boyut);
     for (int deneme = 0; deneme < 4 && (s == ERROR_SUCCESS || s == ERROR_MORE_DATA); ++deneme) {
         d.veri.resize(boyut);
         DWORD tur = 0;
-        s = RegQueryValueExW(a.get(), nullptr, nullptr, &tur, reinterpret_cast<BYTE*>(d.veri.data()), &boyut);
+        s = RegQueryValueExW(a.get(), degerAdi.c_str(), nullptr, &tur, reinterpret_cast<BYTE*>(d.veri.data()), &boyut);
         if (s == ERROR_SUCCESS) {
             d.veri.resize(boyut);
             d.tur = tur;
@@ -158,6 +171,27 @@ std::optional<KayitDegeri> Win32Sistem::kayitVarsayilanDegeri(KayitKoku kok, std
         }
     }
     return std::nullopt;
+}
+
+Hata Win32Sistem::kayitYaz(KayitKoku kok, std::string_view anahtar, std::span<const KayitYazimi> degerler) {
+    Anahtar a;
+    LSTATUS s = RegCreateKeyExW(kokAnahtari(kok), genis(anahtar).c_str(), 0, nullptr, 0,
+                                KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, a.adres(), nullptr);
+    if (s != ERROR_SUCCESS) return hata("regcreate", anahtarYolu(kok, anahtar), static_cast<DWORD>(s));
+    for (const KayitYazimi& d : degerler) {
+        s = RegSetValueExW(a.get(), genis(d.ad).c_str(), 0, d.deger.tur,
+                           reinterpret_cast<const BYTE*>(d.deger.veri.data()), static_cast<DWORD>(d.deger.veri.size()));
+        if (s != ERROR_SUCCESS) {
+            return hata("regset", anahtarYolu(kok, anahtar) + "\\" + d.ad, static_cast<DWORD>(s));
+        }
+    }
+    return {};
+}
+
+Hata Win32Sistem::kayitSil(KayitKoku kok, std::string_view anahtar) {
+    const LSTATUS s = RegDeleteKeyExW(kokAnahtari(kok), genis(anahtar).c_str(), KEY_WOW64_64KEY, 0);
+    if (s == ERROR_SUCCESS || s == ERROR_FILE_NOT_FOUND) return {};
+    return hata("regdelete", anahtarYolu(kok, anahtar), static_cast<DWORD>(s));
 }
 
 std::optional<std::string> Win32Sistem::ortamDegiskeni(std::string_view ad) {
@@ -249,6 +283,55 @@ std::optional<std::string> Win32Sistem::geciciKlasor() {
     return dar(tampon, n);
 }
 
+std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
+    // The known folders (FOLDERID_ProgramFiles, FOLDERID_LocalAppData) through
+    // their CSIDL form, which fills a buffer and so needs no COM allocator.
+    using Islev = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+    const auto shGetFolderPathW = sistemIslevi<Islev>(L"shell32.dll", "SHGetFolderPathW");
+    wchar_t tampon[MAX_PATH];
+    const int csidl = k == BilinenKlasor::programDosyalari ? 0x26 /* CSIDL_PROGRAM_FILES */
+                                                          : 0x1c /* CSIDL_LOCAL_APPDATA */;
+    if (!shGetFolderPathW || shGetFolderPathW(nullptr, csidl | 0x4000 /* CSIDL_FLAG_DONT_VERIFY */, nullptr, 0,
+                                              tampon) != S_OK) {
+        return std::nullopt;
+    }
+    return dar(tampon, wcsnlen(tampon, std::size(tampon)));
+}
+
+Win32Sistem::Win32Sistem() {
+    // Opened now, letting others read it only: while this process runs nobody
+    // writes, renames or deletes what it will copy as the kept uninstaller.
+    std::wstring yol(MAX_PATH, L'\0');
+    DWORD n;
+    while ((n = GetModuleFileNameW(nullptr, yol.data(), static_cast<DWORD>(yol.size()))) >= yol.size() &&
+           yol.size() < 32768) {
+        yol.resize(yol.size() * 2);
+    }
+    if (n == 0 || n >= yol.size()) return;
+    yol.resize(n);
+    program_ = Tutamac(CreateFileW(uzunYol(dar(yol)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+Sonuc<std::span<const std::byte>> Win32Sistem::programIcerigi() {
+    if (!programGorunumu_) {
+        if (!program_) return {{}, Hata::yeni("open program: " + sistemMesaji(ERROR_INVALID_HANDLE))};
+        LARGE_INTEGER boyut;
+        if (!GetFileSizeEx(program_.get(), &boyut)) return {{}, hata("stat", "program")};
+        const Tutamac esleme(CreateFileMappingW(program_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!esleme) return {{}, hata("mmap", "program")};
+        programGorunumu_ = MapViewOfFile(esleme.get(), FILE_MAP_READ, 0, 0, 0);
+        if (!programGorunumu_) return {{}, hata("mmap", "program")};
+        programBoyutu_ = static_cast<size_t>(boyut.QuadPart);
+    }
+    return {{static_cast<const std::byte*>(programGorunumu_), programBoyutu_}, {}};
+}
+
+Hata Win32Sistem::yenidenBaslatmadaSil(std::string_view yol) {
+    if (!MoveFileExW(genis(yol).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return hata("movefile", yol);
+    return {};
+}
+
 Sonuc<std::string> Win32Sistem::programYolu() {
     std::wstring tampon(MAX_PATH, L'\0');
     for (;;) {
@@ -327,6 +410,24 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     DWORD kod = 0;
     if (!GetExitCodeProcess(surec.get(), &kod)) return {YukseltmeSonucu::Durum::kodYok, 0};
     return {YukseltmeSonucu::Durum::bitti, kod};
+}
+
+Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view parametreler) {
+    const std::wstring dosya = genis(program);
+    std::wstring satir = L"\"" + dosya + L"\" " + genis(parametreler);
+    STARTUPINFOW bilgi{};
+    bilgi.cb = sizeof bilgi;
+    PROCESS_INFORMATION surec{};
+    if (!CreateProcessW(dosya.c_str(), satir.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &bilgi, &surec)) {
+        return hata("exec", program);
+    }
+    CloseHandle(surec.hThread);
+    CloseHandle(surec.hProcess);
+    return {};
+}
+
+void Win32Sistem::bekle(uint32_t ms) {
+    Sleep(ms);
 }
 
 // --- One run at a time, and a run that must end at once ---

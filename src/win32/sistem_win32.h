@@ -8,8 +8,11 @@ namespace vornik {
 
 class Win32Sistem final : public Sistem {
 public:
+    Win32Sistem();
     ~Win32Sistem() override;
-    std::optional<KayitDegeri> kayitVarsayilanDegeri(KayitKoku kok, std::string_view anahtar) override;
+    std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;
+    Hata kayitYaz(KayitKoku kok, std::string_view anahtar, std::span<const KayitYazimi> degerler) override;
+    Hata kayitSil(KayitKoku kok, std::string_view anahtar) override;
     std::optional<std::string> ortamDegiskeni(std::string_view ad) override;
     Sonuc<std::vector<Girdi>> klasorListele(std::string_view yol) override;
     Sonuc<bool> yolSorgula(std::string_view yol) override;
@@ -18,7 +21,10 @@ public:
     Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override;
+    std::optional<std::string> bilinenKlasor(BilinenKlasor k) override;
     Sonuc<std::string> programYolu() override;
+    Sonuc<std::span<const std::byte>> programIcerigi() override;
+    Hata yenidenBaslatmadaSil(std::string_view yol) override;
     void ciktiYaz(std::string_view metin) override;
     YerelSaat yerelSaat() override;
     int64_t simdiNs() override;
@@ -26,12 +32,17 @@ public:
     bool etkilesimliMasaustuVarMi() override;
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+    Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
+    void bekle(uint32_t ms) override;
 
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
     bool ustSurecKilitSahibiMi(std::string_view ad) override;
     void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override;
 
 private:
+    Tutamac program_;  // the running program's file, opened at start
+    const void* programGorunumu_ = nullptr;
+    size_t programBoyutu_ = 0;
     Tutamac log_;  // the log, open from its first line to the end of the process
     std::string logYolu_;
     Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_

@@ -1,0 +1,301 @@
+// The product's entry in Apps & Features, and the copy of the installer that the
+// entry's Uninstall starts. Per machine (HKLM, the copy under Program Files, where
+// only administrators write) when the run has administrator rights, else per user
+// (HKCU, the copy under %LOCALAPPDATA%\Programs). A running program cannot delete
+// its own file: the kept copy, removing itself, starts a temporary copy that
+// deletes it once it has ended.
+#include "kurulum.h"
+#include "yol.h"
+
+namespace vornik {
+
+namespace {
+
+constexpr std::string_view kaldiriciAdi = "kaldir.exe";
+
+void metinEkle(std::string& bayt, std::string_view metin) {
+    for (char16_t c : utf16ya(metin)) {
+        bayt += static_cast<char>(c & 0xFF);
+        bayt += static_cast<char>(c >> 8);
+    }
+    bayt.append(2, '\0');
+}
+
+KayitDegeri metinDegeri(std::string_view metin) {
+    KayitDegeri d{REG_SZ_TURU, {}};
+    metinEkle(d.veri, metin);
+    return d;
+}
+
+KayitDegeri sayiDegeri(uint32_t sayi) {
+    KayitDegeri d{REG_DWORD_TURU, std::string(4, '\0')};
+    for (int i = 0; i < 4; ++i) d.veri[i] = static_cast<char>((sayi >> (8 * i)) & 0xFF);
+    return d;
+}
+
+std::string_view kokAdi(KayitKoku kok) {
+    return kok == KayitKoku::makine ? "HKLM" : "HKCU";
+}
+
+}  // namespace
+
+std::string Kurulum::kayitAnahtari() const {
+    return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::string(ayar_.dagitim);
+}
+
+std::string Kurulum::kayitYolu(KayitKoku kapsam) const {
+    return std::string(kokAdi(kapsam)) + "\\" + kayitAnahtari();
+}
+
+bool Kurulum::kayitVar(KayitKoku kapsam) {
+    return os_.kayitDegeri(kapsam, kayitAnahtari(), "UninstallString").has_value();
+}
+
+std::optional<std::string> Kurulum::kaldiriciKlasoru(KayitKoku kapsam) {
+    if (kapsam == KayitKoku::makine) {
+        const std::optional<std::string> pf = os_.bilinenKlasor(BilinenKlasor::programDosyalari);
+        if (!pf || pf->empty()) return std::nullopt;
+        return yolBirlestir(*pf, ayar_.dagitim);
+    }
+    const std::optional<std::string> yerel = os_.bilinenKlasor(BilinenKlasor::yerelUygulamaVerisi);
+    if (!yerel || yerel->empty()) return std::nullopt;
+    return yolBirlestir(yolBirlestir(*yerel, "Programs"), ayar_.dagitim);
+}
+
+Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap) {
+    const std::optional<std::string> klasor = kaldiriciKlasoru(kapsam);
+    if (!klasor) {
+        return {{}, Hata::yeni(kapsam == KayitKoku::makine ? "Program Files klasörü bilinmiyor"
+                                                           : "LOCALAPPDATA klasörü bilinmiyor")};
+    }
+    // The known folder itself, then one name at a time below it.
+    const std::string kok = kapsam == KayitKoku::makine ? ustKlasor(*klasor) : ustKlasor(ustKlasor(*klasor));
+    Sonuc<std::unique_ptr<Klasor>> k = hedefiAc(kok);
+    if (k.hata) return {{}, k.hata};
+    KaldiriciYeri y{nullptr, std::move(k.deger)};
+    for (std::string_view ad : {std::string_view("Programs"), ayar_.dagitim}) {
+        if (ad == "Programs" && kapsam == KayitKoku::makine) continue;
+        Sonuc<std::vector<Girdi>> g = listele(*y.klasor);
+        if (g.hata) return {{}, g.hata};
+        if (!yap) {
+            bool var = false;
+            for (const Girdi& e : g.deger) var = var || harfDuyarsizEsitMi(e.ad, ad);
+            if (!var) {
+                Hata h = Hata::yeni("open " + y.klasor->altYol(ad) + ": not found");
+                h.yok = true;
+                return {{}, h};
+            }
+        }
+        Sonuc<std::unique_ptr<Klasor>> alt = altKlasor(*y.klasor, g.deger, ad, "open");
+        if (alt.hata) return {{}, alt.hata};
+        y.ust = std::move(y.klasor);
+        y.klasor = std::move(alt.deger);
+    }
+    return {std::move(y), {}};
+}
+
+Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar) {
+    const KayitKoku kapsam = os_.yonetimHakkiVar() ? KayitKoku::makine : KayitKoku::kullanici;
+    const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
+    if (program.hata) return program.hata;
+
+    // The copy first, staged beside its name and switched in by one rename: the
+    // entry never points at a missing or half-written program.
+    Sonuc<KaldiriciYeri> y = kaldiriciYeri(kapsam, true);
+    if (y.hata) return y.hata;
+    Klasor& klasor = *y.deger.klasor;
+    const std::string kopya = klasor.altYol(kaldiriciAdi);
+    const Sonuc<bool> ayni = klasor.icerikAyniMi(kaldiriciAdi, program.deger);
+    if (!ayni.deger) {
+        const std::string gecici = geciciAd("yeni");
+        Hata h = klasor.yeniDosyaYaz(gecici, program.deger);
+        if (!h) h = klasor.yenidenAdlandir(gecici, kaldiriciAdi);
+        if (h) {
+            klasor.sil(gecici);
+            return h;
+        }
+    }
+    // A removal pending for the next restart must not take the new copy along.
+    if (kapsam == KayitKoku::makine) bekleyenSilmeleriBirak({kopya, klasor.yol()});
+
+    uint64_t bayt = 0;
+    payload_.gez([&](std::string_view yol, std::string_view, bool klasorMu) -> Hata {
+        if (!klasorMu) bayt += payload_.oku(yol).deger.size();
+        return {};
+    });
+    bayt = bayt * kurulanlar.size() + program.deger.size();
+    std::string tarih = tarihMetni(os_.yerelSaat());  // YYYYMMDD
+    std::erase(tarih, '-');
+    std::string klasorler;
+    for (const std::string& k : kurulanlar) metinEkle(klasorler, k);
+    klasorler.append(2, '\0');
+    const std::string tirnakli = "\"" + kopya + "\"";
+    const KayitYazimi degerler[] = {
+        {"DisplayName", metinDegeri(urunAdi())},
+        {"DisplayVersion", metinDegeri(ayar_.surum)},
+        {"Publisher", metinDegeri(ayar_.sirket)},
+        {"DisplayIcon", metinDegeri(kopya)},
+        {"InstallDate", metinDegeri(tarih)},
+        {"EstimatedSize", sayiDegeri(static_cast<uint32_t>((bayt + 1023) / 1024))},
+        {"NoModify", sayiDegeri(1)},
+        {"NoRepair", sayiDegeri(1)},
+        {"UninstallString", metinDegeri(tirnakli + " /kaldir")},
+        {"QuietUninstallString", metinDegeri(tirnakli + " /kaldir /sessiz")},
+        {"InstallLocation", metinDegeri(kurulanlar.front())},
+        {"DagitimKlasorleri", KayitDegeri{REG_MULTI_SZ_TURU, klasorler}},
+    };
+    if (Hata h = os_.kayitYaz(kapsam, kayitAnahtari(), degerler)) return h;
+    logYaz("uygulama kaydı: %s (kaldırıcı: %s)", kayitYolu(kapsam), kopya);
+    if (!kurulamayanlar.empty()) logYaz("uygulama kaydı, kurulamayan hedefler olmadan yazıldı: %v", kurulamayanlar);
+    // A per-machine installation replaces the user's own entry. Not in the
+    // elevated copy: it may run as another administrator, whose entry it would see.
+    if (kapsam == KayitKoku::makine && !yukseltilmis) return kaydiKaldir(KayitKoku::kullanici);
+    return {};
+}
+
+Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
+    if (kayitVar(kapsam)) {
+        if (Hata h = os_.kayitSil(kapsam, kayitAnahtari())) return h;
+        logYaz("uygulama kaydı kaldırıldı: %s", kayitYolu(kapsam));
+    }
+    Sonuc<KaldiriciYeri> y = kaldiriciYeri(kapsam, false);
+    if (y.hata) return y.hata.yok ? Hata{} : y.hata;
+    Klasor& klasor = *y.deger.klasor;
+    const std::string kopya = klasor.altYol(kaldiriciAdi);
+    const Sonuc<std::string> ben = os_.programYolu();
+    if (!ben.hata && harfDuyarsizEsitMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
+        // This process runs from the copy: a temporary copy of it removes the
+        // copy once this process has ended. Per machine it lies in the copy's
+        // folder, which only administrators may change, and goes at the next
+        // restart; per user in the user's temporary folder.
+        std::unique_ptr<Klasor> geciciKlasor;
+        Klasor* nereye = &klasor;
+        if (kapsam == KayitKoku::kullanici) {
+            const std::optional<std::string> gecici = os_.geciciKlasor();
+            if (!gecici) return Hata::yeni("geçici klasör bilinmiyor");
+            Sonuc<std::unique_ptr<Klasor>> g = os_.klasorAc(*gecici, true);
+            if (g.hata) return g.hata;
+            geciciKlasor = std::move(g.deger);
+            nereye = geciciKlasor.get();
+        }
+        const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
+        if (program.hata) return program.hata;
+        const std::string ad = geciciAd("kaldir");
+        if (Hata h = nereye->yeniDosyaYaz(ad, program.deger)) return h;
+        const std::string silici = nereye->altYol(ad);
+        if (Hata h = os_.surecBaslat(silici, kapsam == KayitKoku::makine ? "/kopyayiSil=makine"
+                                                                         : "/kopyayiSil=kullanici")) {
+            nereye->sil(ad);
+            return h;
+        }
+        logYaz("kaldırıcı, bu çalışma bitince silinecek: %s (%s)", kopya, silici);
+        return {};
+    }
+    return kaldiriciKlasorunuSil(y.deger);
+}
+
+Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
+    Klasor& klasor = *y.klasor;
+    Sonuc<std::vector<Girdi>> g = listele(klasor);
+    if (g.hata) return g.hata;
+    // The copy, and temporary copies that removed an earlier one.
+    for (const Girdi& e : g.deger) {
+        if (!harfDuyarsizEsitMi(e.ad, kaldiriciAdi) && !geciciDosyaMi(e.ad)) continue;
+        if (Hata h = klasor.sil(e.ad); h && !h.yok && !geciciDosyaMi(e.ad)) return h;
+    }
+    logYaz("kaldırıcı kaldırıldı: %s", klasor.altYol(kaldiriciAdi));
+    // The folder goes when nothing else is in it.
+    if (Hata h = y.ust->sil(sonEleman(klasor.yol()))) logYaz("kaldırıcının klasörü kaldı: %v", h);
+    return {};
+}
+
+int Kurulum::kopyayiSil(KayitKoku kapsam) {
+    // The run that started this one holds the lock until it has ended.
+    if (os_.kilitAl(kilitAdi(), kilitBeklemesiMs) == KilitSonucu::dolu) {
+        logYaz("KALDIRICI SİLİNEMEDİ: başka bir kurulum ya da kaldırma sürüyor");
+        return cikisBaskaKurulumSuruyor;
+    }
+    // An installation that came in between owns the copy now.
+    if (kayitVar(kapsam)) {
+        logYaz("kaldırıcı yeniden kurulmuş; silinmedi");
+        return 0;
+    }
+    Sonuc<KaldiriciYeri> y = kaldiriciYeri(kapsam, false);
+    if (y.hata) {
+        if (y.hata.yok) return 0;
+        logYaz("KALDIRICI SİLİNEMEDİ: %v", y.hata);
+        return 1;
+    }
+    // The program that started this one may still be ending (its file mapped):
+    // it is asked again for a while.
+    Hata h;
+    for (int deneme = 0; deneme < 50; ++deneme) {
+        h = y.deger.klasor->sil(kaldiriciAdi);
+        if (!h || h.yok) break;
+        os_.bekle(200);
+    }
+    if (h && !h.yok) {
+        logYaz("KALDIRICI SİLİNEMEDİ: %v", h);
+        return 1;
+    }
+    logYaz("kaldırıcı kaldırıldı: %s", y.deger.klasor->altYol(kaldiriciAdi));
+    if (kapsam == KayitKoku::kullanici) {
+        if (Hata k = y.deger.ust->sil(sonEleman(y.deger.klasor->yol()))) logYaz("kaldırıcının klasörü kaldı: %v", k);
+        return 0;
+    }
+    // This copy lies in the folder: both go at the next restart, the file first.
+    const Sonuc<std::string> ben = os_.programYolu();
+    int kod = 0;
+    for (const std::string& yol : {ben.deger, y.deger.klasor->yol()}) {
+        Hata s = ben.hata ? ben.hata : os_.yenidenBaslatmadaSil(yol);
+        if (s) {
+            logYaz("yeniden başlatmada silinemeyecek: %v", s);
+            kod = 1;
+        } else {
+            logYaz("yeniden başlatmada silinecek: %s", yol);
+        }
+    }
+    return kod;
+}
+
+void Kurulum::bekleyenSilmeleriBirak(const std::vector<std::string>& yollar) {
+    const std::optional<KayitDegeri> d = os_.kayitDegeri(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
+    if (!d || d->tur != REG_MULTI_SZ_TURU) return;
+    // Pairs of names, each ended by a NUL unit; an empty second name is a removal.
+    std::vector<std::u16string> adlar(1);
+    for (size_t i = 0; i + 1 < d->veri.size(); i += 2) {
+        const auto c = static_cast<char16_t>(static_cast<unsigned char>(d->veri[i]) |
+                                             (static_cast<unsigned char>(d->veri[i + 1]) << 8));
+        if (c == 0) {
+            adlar.emplace_back();
+        } else {
+            adlar.back() += c;
+        }
+    }
+    std::string kalan;
+    bool birakildi = false;
+    for (size_t i = 0; i + 1 < adlar.size(); i += 2) {
+        std::string kaynak = utf8e(adlar[i]);
+        if (kaynak.starts_with("\\??\\")) kaynak.erase(0, 4);
+        bool bizim = false;
+        for (const std::string& y : yollar) bizim = bizim || (adlar[i + 1].empty() && harfDuyarsizEsitMi(kaynak, y));
+        if (bizim) {
+            logYaz("yeniden başlatmada silinmeyecek: %s", kaynak);
+            birakildi = true;
+            continue;
+        }
+        for (size_t j : {i, i + 1}) {
+            for (char16_t c : adlar[j]) {
+                kalan += static_cast<char>(c & 0xFF);
+                kalan += static_cast<char>(c >> 8);
+            }
+            kalan.append(2, '\0');
+        }
+    }
+    if (!birakildi) return;
+    kalan.append(2, '\0');
+    const KayitYazimi yeni[] = {{std::string(bekleyenSilmeDegeri), KayitDegeri{REG_MULTI_SZ_TURU, kalan}}};
+    if (Hata h = os_.kayitYaz(KayitKoku::makine, bekleyenSilmeAnahtari, yeni)) logYaz("UYARI: %v", h);
+}
+
+}  // namespace vornik

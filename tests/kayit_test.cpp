@@ -1,0 +1,326 @@
+// The Apps & Features entry and the kept uninstaller: written by the run's rights,
+// replaced by an update, kept by a failure, removed by /kaldir, and the kept copy
+// removed through a temporary copy when it is the program running.
+#include "kurulum_ortami.h"
+
+namespace vornik {
+namespace {
+
+const std::string kullaniciKopyasi = std::string(kullaniciKaldiricisi) + "\\kaldir.exe";
+const std::string makineKopyasi = std::string(makineKaldiricisi) + "\\kaldir.exe";
+
+// An entry and its copy as an earlier release left them.
+void eskiKayit(SahteSistem& m, KayitKoku kok, const std::string& kopya) {
+    m.dosyaEkle(kopya, "MZ 1.3.0");
+    const std::pair<const char*, std::string> degerler[] = {
+        {"DisplayVersion", "1.3.0"}, {"UninstallString", "\"" + kopya + "\" /kaldir"}, {"Eski", "kalır mı"}};
+    for (const auto& [ad, metin] : degerler) {
+        m.kayitMetniKoy(kok, "gecici", utf16ya(metin));
+        m.kayit[{kok, kaldirmaAnahtari, ad}] = m.kayit[{kok, "gecici", ""}];
+        m.kayit.erase({kok, "gecici", ""});
+    }
+}
+
+std::string deger(const SahteSistem& m, KayitKoku kok, const char* ad) {
+    return m.kayitMetni(kok, kaldirmaAnahtari, ad);
+}
+
+class Kayit : public KurulumOrtami {
+protected:
+    Kayit() {
+        startup = hexagonKur();
+        os.surecler.push_back({"explorer.exe"});
+    }
+    std::string deger(KayitKoku kok, const char* ad) const { return vornik::deger(os, kok, ad); }
+    void eskiKayit(KayitKoku kok, const std::string& kopya) { vornik::eskiKayit(os, kok, kopya); }
+    // A machine with the same Hexagon installation, for a case of a table.
+    SahteSistem baskaMakine() const {
+        SahteSistem m;
+        hexagonMakinesi(m);
+        m.klasorEkle(startup);
+        return m;
+    }
+    std::string startup;
+};
+
+TEST_F(Kayit, KullaniciKurulumuDegerleriyle) {
+    EXPECT_EQ(calistir({"/S"}), 0);
+    const std::string d = startup + "\\Vornik Rudir";
+    // The payload's bytes (3 + 9 + 2 + 10) and the copy's, in KB rounded up.
+    const std::string boyut = std::to_string((24 + os.programBaytlari.size() + 1023) / 1024);
+    const std::pair<const char*, std::string> beklenen[] = {
+        {"DisplayName", "Vornik Rudir"},
+        {"DisplayVersion", "1.4.0"},
+        {"Publisher", "Orvant"},
+        {"DisplayIcon", kullaniciKopyasi},
+        {"InstallDate", "20261215"},
+        {"EstimatedSize", boyut},
+        {"NoModify", "1"},
+        {"NoRepair", "1"},
+        {"UninstallString", "\"" + kullaniciKopyasi + "\" /kaldir"},
+        {"QuietUninstallString", "\"" + kullaniciKopyasi + "\" /kaldir /sessiz"},
+        {"InstallLocation", d},
+        {"DagitimKlasorleri", d},
+    };
+    for (const auto& [ad, metin] : beklenen) EXPECT_EQ(deger(KayitKoku::kullanici, ad), metin) << ad;
+    EXPECT_EQ(os.kayit.at({KayitKoku::kullanici, kaldirmaAnahtari, "NoModify"}).tur, REG_DWORD_TURU);
+    EXPECT_EQ(os.kayit.at({KayitKoku::kullanici, kaldirmaAnahtari, "DagitimKlasorleri"}).tur, REG_MULTI_SZ_TURU);
+    EXPECT_EQ(os.icerik(kullaniciKopyasi), os.programBaytlari);
+    EXPECT_EQ(deger(KayitKoku::makine, "DisplayName"), "(yok)");
+    EXPECT_FALSE(os.varMi(makineKaldiricisi));
+    EXPECT_TRUE(logdaVar("uygulama kaydı: HKCU\\" + std::string(kaldirmaAnahtari) + " (kaldırıcı: " +
+                         kullaniciKopyasi + ")"));
+    // A run again with the same program writes no copy.
+    os.degisiklikler.clear();
+    EXPECT_EQ(calistir({"/S"}), 0);
+    for (const std::string& c : os.degisiklikler) EXPECT_FALSE(kaldiriciYolundaMi(c.substr(c.find(' ') + 1))) << c;
+}
+
+// Per machine with administrator rights; the user's own entry and copy go, but
+// not in the elevated copy, which may run as another administrator.
+TEST_F(Kayit, MakineKurulumuKullanicininKaydiniKaldirir) {
+    for (bool yukseltilmis : {false, true}) {
+        SCOPED_TRACE(yukseltilmis ? "elevated copy" : "run as administrator");
+        SahteSistem m = baskaMakine();
+        m.yonetici = true;
+        vornik::eskiKayit(m, KayitKoku::kullanici, kullaniciKopyasi);
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(yukseltilmis ? std::vector<std::string>{"/yukselt"} : std::vector<std::string>{"/S"}), 0);
+        EXPECT_EQ(vornik::deger(m, KayitKoku::makine, "DisplayVersion"), "1.4.0");
+        EXPECT_EQ(m.icerik(makineKopyasi), m.programBaytlari);
+        EXPECT_EQ(vornik::deger(m, KayitKoku::kullanici, "DisplayVersion"), yukseltilmis ? "1.3.0" : "(yok)");
+        EXPECT_EQ(m.varMi(kullaniciKopyasi), yukseltilmis);
+        EXPECT_EQ(m.varMi(kullaniciKaldiricisi), yukseltilmis);
+    }
+}
+
+TEST_F(Kayit, GuncellemeTekKaydiYeniler) {
+    eskiKayit(KayitKoku::kullanici, kullaniciKopyasi);
+    EXPECT_EQ(calistir({"/S"}), 0);
+    EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), "1.4.0");
+    EXPECT_EQ(os.icerik(kullaniciKopyasi), os.programBaytlari);
+    EXPECT_EQ(os.kayitAnahtarlari(), (std::vector<std::string>{"HKCU\\" + std::string(kaldirmaAnahtari),
+                                                               "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"}));
+    // Nothing staged is left beside the copy.
+    for (const std::string& y : os.tumYollar()) {
+        if (y.starts_with(kullaniciKaldiricisi)) EXPECT_FALSE(geciciDosyaMi(sonEleman(y))) << y;
+    }
+}
+
+// A failed or cancelled run leaves the earlier entry and copy as they were; a
+// run that installed into some targets writes it and says which failed.
+TEST_F(Kayit, BasarisizKurulumEskiKaydiBirakir) {
+    struct Durum {
+        const char* ne;
+        std::function<void(SahteSistem&)> hazirla;
+    } durumlar[] = {
+        {"Alphacam running", [](SahteSistem& m) { m.surecler = {{"Acam.exe"}}; }},
+        {"the disk full",
+         [&](SahteSistem& m) {
+             m.ariza = [&](std::string_view islem, std::string_view yol) {
+                 return islem == "write" && yol.starts_with(startup + "\\Vornik Rudir\\") ? "There is not enough space on the disk." : "";
+             };
+         }},
+        {"staging the copy fails",
+         [](SahteSistem& m) {
+             m.ariza = [](std::string_view islem, std::string_view yol) {
+                 return islem == "write" && kaldiriciYolundaMi(yol) ? "There is not enough space on the disk." : "";
+             };
+         }},
+        {"the entry cannot be written",
+         [](SahteSistem& m) {
+             m.ariza = [](std::string_view islem, std::string_view) { return islem == "regset" ? "Access is denied." : ""; };
+         }},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem m = baskaMakine();
+        vornik::eskiKayit(m, KayitKoku::kullanici, kullaniciKopyasi);
+        d.hazirla(m);
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(std::vector<std::string>{"/S"}), 1);
+        EXPECT_EQ(vornik::deger(m, KayitKoku::kullanici, "DisplayVersion"), "1.3.0");
+        EXPECT_EQ(vornik::deger(m, KayitKoku::kullanici, "Eski"), "kalır mı");
+        // The copy is the earlier one, or the new one whole.
+        EXPECT_TRUE(m.icerik(kullaniciKopyasi) == "MZ 1.3.0" || m.icerik(kullaniciKopyasi) == m.programBaytlari);
+    }
+}
+
+TEST_F(Kayit, KismiKurulumKaydiYazarEksikleriSoyler) {
+    os.ortam["ProgramFiles"] = "C:\\PF";
+    const std::string vero = "C:\\PF\\Vero Software\\Alphacam 2019\\StartUp";
+    const std::string iyi = "C:\\PF\\Vero Software\\Alphacam 2020\\StartUp";
+    os.klasorEkle(vero);
+    os.klasorEkle(iyi);
+    os.ariza = [&](std::string_view islem, std::string_view yol) {
+        return islem == "write" && yol.starts_with(vero + "\\Vornik Rudir\\") ? "There is not enough space on the disk." : "";
+    };
+    os.yonetici = true;
+    EXPECT_EQ(calistir({"/S"}), 1);
+    EXPECT_EQ(deger(KayitKoku::makine, "DagitimKlasorleri"), iyi + "\\Vornik Rudir");
+    EXPECT_TRUE(logdaVar("uygulama kaydı, kurulamayan hedefler olmadan yazıldı: [" + vero + "\\Vornik Rudir]"));
+}
+
+// An entry per machine needs administrator rights to change: a run without them
+// asks for them (or, silent, ends with 2), and once the elevated copy has
+// succeeded, removes the user's own entry.
+TEST_F(Kayit, MakineKaydiYonetimHakkiIster) {
+    eskiKayit(KayitKoku::makine, makineKopyasi);
+    eskiKayit(KayitKoku::kullanici, kullaniciKopyasi);
+    EXPECT_EQ(calistir({"/S"}), 2);
+    EXPECT_TRUE(logdaVar("yazma izni YOK: HKLM\\" + std::string(kaldirmaAnahtari)));
+    EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), "1.3.0");
+
+    for (uint32_t kod : {1u, 0u}) {
+        SCOPED_TRACE(kod);
+        os.yukseltme = {YukseltmeSonucu::Durum::bitti, kod};
+        Kurulum k(os, ayar, payload);
+        EXPECT_EQ(k.kur({}), static_cast<int>(kod));
+        EXPECT_EQ(os.yukseltmeCagrilari.back(), os.program.deger + " /yukselt");
+        EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), kod == 0 ? "(yok)" : "1.3.0");
+        EXPECT_EQ(os.varMi(kullaniciKopyasi), kod != 0);
+    }
+}
+
+class KayitKaldirma : public Kayit {
+protected:
+    KayitKaldirma() {
+        const std::string d = startup + "\\Vornik Rudir";
+        os.dosyaEkle(d + "\\Vornik Rudir.arb", "ARB");
+    }
+};
+
+TEST_F(KayitKaldirma, BaskaYerdenKaldirmaKaydiVeKopyayiSiler) {
+    eskiKayit(KayitKoku::kullanici, kullaniciKopyasi);
+    os.dosyaEkle(std::string(kullaniciKaldiricisi) + "\\.~vornik-kaldir-1-1.tmp", "önceki kaldırmanın");
+    EXPECT_EQ(calistir({"/kaldir", "/S"}), 0);
+    EXPECT_FALSE(os.varMi(startup + "\\Vornik Rudir"));
+    EXPECT_EQ(deger(KayitKoku::kullanici, "UninstallString"), "(yok)");
+    EXPECT_EQ(deger(KayitKoku::kullanici, "Eski"), "(yok)");
+    EXPECT_FALSE(os.varMi(kullaniciKaldiricisi));
+    EXPECT_TRUE(os.klasorMu("C:\\Users\\kullanici\\AppData\\Local\\Programs"));
+    const std::vector<std::string> log = logSatirlari();
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"uygulama kaydı kaldırıldı: HKCU\\" + std::string(kaldirmaAnahtari),
+                                        "kaldırıcı kaldırıldı: " + kullaniciKopyasi, "MESAJ: Vornik Rudir kaldırıldı."}));
+    EXPECT_TRUE(os.baslatilanlar.empty());
+}
+
+// Alphacam removed before the add-in: the entry still goes.
+TEST_F(KayitKaldirma, AlphacamYokkenKayitGider) {
+    os.kayit.erase({KayitKoku::makine, kayitAnahtari, ""});
+    eskiKayit(KayitKoku::kullanici, kullaniciKopyasi);
+    EXPECT_EQ(calistir({"/kaldir", "/S"}), 0);
+    EXPECT_EQ(deger(KayitKoku::kullanici, "UninstallString"), "(yok)");
+    EXPECT_FALSE(os.varMi(kullaniciKopyasi));
+    EXPECT_TRUE(logdaVar("MESAJ: Vornik Rudir kaldırıldı."));
+}
+
+// A failure keeps the entry, so that the user can try again.
+TEST_F(KayitKaldirma, HataKaydiBirakir) {
+    eskiKayit(KayitKoku::kullanici, kullaniciKopyasi);
+    os.ariza = [](std::string_view islem, std::string_view yol) {
+        return islem == "remove" && yol.ends_with("\\Vornik Rudir.arb") ? "Access is denied." : "";
+    };
+    EXPECT_EQ(calistir({"/kaldir", "/S"}), 1);
+    EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), "1.3.0");
+    EXPECT_EQ(os.icerik(kullaniciKopyasi), "MZ 1.3.0");
+}
+
+// Run from the kept copy: a temporary copy of it is written and started, which
+// removes the copy once this run has ended. Per machine it lies in the copy's
+// folder, where only administrators write; per user in the temporary folder.
+TEST_F(KayitKaldirma, KopyaninKendisiGeciciKopyayaBirakir) {
+    struct Durum {
+        KayitKoku kapsam;
+        std::string kopya, geciciKlasor, anahtar;
+    } durumlar[] = {
+        {KayitKoku::kullanici, kullaniciKopyasi, "C:\\Users\\kullanici\\AppData\\Local\\Temp",
+         "/kopyayiSil=kullanici"},
+        {KayitKoku::makine, makineKopyasi, makineKaldiricisi, "/kopyayiSil=makine"},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.anahtar);
+        SahteSistem m = baskaMakine();
+        m.dosyaEkle(startup + "\\Vornik Rudir\\Vornik Rudir.arb", "ARB");
+        m.yonetici = d.kapsam == KayitKoku::makine;
+        vornik::eskiKayit(m, d.kapsam, d.kopya);
+        m.dosyaEkle(d.kopya, m.programBaytlari);
+        m.program.deger = d.kopya;
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(std::vector<std::string>{"/kaldir"}), 0);
+        EXPECT_FALSE(m.varMi(startup + "\\Vornik Rudir"));
+        EXPECT_EQ(vornik::deger(m, d.kapsam, "UninstallString"), "(yok)");
+        EXPECT_EQ(m.icerik(d.kopya), m.programBaytlari);  // still running: the temporary copy removes it
+        ASSERT_EQ(m.baslatilanlar.size(), 1u);
+        const std::string gecici = m.baslatilanlar[0].substr(0, m.baslatilanlar[0].find(" /"));
+        EXPECT_EQ(ustKlasor(gecici), d.geciciKlasor);
+        EXPECT_TRUE(geciciDosyaMi(sonEleman(gecici))) << gecici;
+        EXPECT_EQ(m.baslatilanlar[0].substr(gecici.size() + 1), d.anahtar);
+        EXPECT_EQ(m.icerik(gecici), m.programBaytlari);
+    }
+}
+
+// The temporary copy: waits for the lock of the run that started it, removes
+// the kept copy (asking again while that run's file is still mapped), and per
+// machine has itself and the folder removed at the next restart.
+TEST_F(Kayit, GeciciKopyaKaldiriciyiSiler) {
+    os.yonetici = true;
+    os.dosyaEkle(makineKopyasi, os.programBaytlari);
+    const std::string gecici = std::string(makineKaldiricisi) + "\\.~vornik-kaldir-5-1.tmp";
+    os.dosyaEkle(gecici, os.programBaytlari);
+    os.program.deger = gecici;
+    int silmeler = 0;
+    os.ariza = [&](std::string_view islem, std::string_view yol) {
+        return islem == "remove" && yol.ends_with("\\kaldir.exe") && ++silmeler <= 3 ? "Access is denied." : "";
+    };
+    // Another program's renames stay on the list.
+    os.yenidenBaslatmadaSil("C:\\Baska\\x.dll");
+    EXPECT_EQ(calistir({"/kopyayiSil=makine"}), 0);
+    EXPECT_EQ(os.kilitIstekleri, (std::vector<std::string>{"vornik-kurulum-Vornik_Rudir 30000"}));
+    EXPECT_EQ(os.beklemeler, 3);
+    EXPECT_FALSE(os.varMi(makineKopyasi));
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri),
+              "\\??\\C:\\Baska\\x.dll||\\??\\" + gecici + "||\\??\\" + std::string(makineKaldiricisi));
+    EXPECT_TRUE(os.kutular.empty());
+
+    // A reinstallation before the restart keeps its folder, and the other entries.
+    os.ariza = nullptr;
+    os.program.deger = "C:\\indirilen\\VornikRudir-Kurulum.exe";
+    Kurulum yeniden(os, ayar, payload);
+    EXPECT_EQ(yeniden.kur(std::vector<std::string>{"/S"}), 0);
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri),
+              "\\??\\C:\\Baska\\x.dll||\\??\\" + gecici);
+    EXPECT_TRUE(logdaVar("yeniden başlatmada silinmeyecek: " + std::string(makineKaldiricisi)));
+}
+
+TEST_F(Kayit, GeciciKopyaDurumlari) {
+    struct Durum {
+        const char* ne;
+        KilitSonucu kilit;
+        bool kayitYeniden;  // an installation came in between
+        int kod;
+        bool kopyaKalir;
+    } durumlar[] = {
+        {"per user", KilitSonucu::alindi, false, 0, false},
+        {"lock abandoned", KilitSonucu::terkedilmis, false, 0, false},
+        {"lock held", KilitSonucu::dolu, false, 1618, true},
+        {"installed again", KilitSonucu::alindi, true, 0, true},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem m = baskaMakine();
+        m.dosyaEkle(kullaniciKopyasi, m.programBaytlari);
+        if (d.kayitYeniden) vornik::eskiKayit(m, KayitKoku::kullanici, kullaniciKopyasi);
+        m.kilitCevaplari = {d.kilit};
+        m.program.deger = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\.~vornik-kaldir-5-1.tmp";
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(std::vector<std::string>{"/kopyayiSil=kullanici"}), d.kod);
+        EXPECT_EQ(m.varMi(kullaniciKopyasi), d.kopyaKalir);
+        EXPECT_EQ(m.varMi(kullaniciKaldiricisi), d.kopyaKalir);
+        EXPECT_EQ(m.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "(yok)");
+    }
+}
+
+}  // namespace
+}  // namespace vornik

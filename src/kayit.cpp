@@ -119,8 +119,8 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     if (kapsam == KayitKoku::makine) bekleyenSilmeleriBirak({kopya, klasor.yol()});
 
     uint64_t bayt = 0;
-    payload_.gez([&](std::string_view yol, std::string_view, bool klasorMu) -> Hata {
-        if (!klasorMu) bayt += payload_.oku(yol).deger.size();
+    payload_.gez([&](std::string_view yol, std::string_view ad, bool klasorMu) -> Hata {
+        if (!klasorMu && ad != ".gitkeep") bayt += payload_.oku(yol).deger.size();  // as the writer skips it
         return {};
     });
     bayt = bayt * kurulanlar.size() + program.deger.size();

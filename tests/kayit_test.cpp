@@ -46,8 +46,8 @@ protected:
 TEST_F(Kayit, KullaniciKurulumuDegerleriyle) {
     EXPECT_EQ(calistir({"/S"}), 0);
     const std::string d = startup + "\\Vornik Rudir";
-    // The payload's bytes (3 + 9 + 2 + 10) and the copy's, in KB rounded up.
-    const std::string boyut = std::to_string((24 + os.programBaytlari.size() + 1023) / 1024);
+    // The bytes installed (3 + 9 + 2, the placeholder is not) and the copy's, in KB rounded up.
+    const std::string boyut = std::to_string((14 + os.programBaytlari.size() + 1023) / 1024);
     const std::pair<const char*, std::string> beklenen[] = {
         {"DisplayName", "Vornik Rudir"},
         {"DisplayVersion", "1.4.0"},

@@ -17,7 +17,10 @@ import pytest
 
 BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
-              "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar")
+              "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar",
+              "Program Files/Vornik Rudir")
+KALDIRMA_ANAHTARI = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
+OTURUM_YONETICISI = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 
 
 def pytest_addoption(parser):
@@ -201,6 +204,31 @@ class Wine:
             return satirlar
         return [s for s in satirlar if not re.fullmatch(r"tarih: \d{4}-\d\d-\d\d|çıkış kodu: -?\d+", s)]
 
+    def kayit_degerleri(self, anahtar):
+        """The values of a registry key as reg query prints them: name -> (type, data); None when the
+        key is missing."""
+        r = self.komut("reg", "query", anahtar)
+        if r.kod != 0:
+            return None
+        degerler = {}
+        for satir in r.cikti.splitlines():
+            m = re.match(r"^    (.*?)    (REG_\w+)    (.*)$", satir)
+            if m:
+                degerler[m.group(1)] = (m.group(2), m.group(3))
+        return degerler
+
+    def toplu(self, *satirlar, iz=False):
+        """Runs lines through cmd as a batch file (a command line as Windows stores it, quotes and
+        all); the exit code of the batch's first command is printed as "kod N". With iz, started in the
+        background with its message boxes traced."""
+        self._sayac += 1
+        betik = self.c / ("toplu-%d.bat" % self._sayac)
+        betik.write_bytes(("@" + satirlar[0] + "\r\n@echo kod %ERRORLEVEL%\r\n" +
+                           "".join("@%s\r\n" % s for s in satirlar[1:])).encode("utf-8"))
+        if iz:
+            return self.baslat("/c", self.windows(betik), program="cmd", iz=True)
+        return self.komut("cmd", "/c", self.windows(betik))
+
     def sistem_mesaji(self, kod):
         return self.komut(self.yardimci, "mesaj", kod).cikti
 
@@ -215,8 +243,10 @@ class Wine:
             elif p.exists():
                 subprocess.run(["chattr", "-R", "-i", str(p)], stderr=subprocess.DEVNULL)
                 shutil.rmtree(p)
-        for anahtar in ("HKLM\\SOFTWARE\\Hexagon", "HKCU\\Software\\Hexagon", "HKLM\\SOFTWARE\\WOW6432Node\\Hexagon"):
+        for anahtar in ("HKLM\\SOFTWARE\\Hexagon", "HKCU\\Software\\Hexagon", "HKLM\\SOFTWARE\\WOW6432Node\\Hexagon",
+                        "HKLM\\" + KALDIRMA_ANAHTARI, "HKCU\\" + KALDIRMA_ANAHTARI):
             self.komut("reg", "delete", anahtar, "/f")
+        self.komut("reg", "delete", OTURUM_YONETICISI, "/v", "PendingFileRenameOperations", "/f")
         if self.gecici and self.log_dosyasi().exists():
             self.log_dosyasi().unlink()
 

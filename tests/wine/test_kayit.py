@@ -1,0 +1,164 @@
+"""The entry in Apps & Features and the uninstaller kept with it, on the real executable: its values,
+Uninstall started as Windows starts it, an update to a 1.5.0 build, and removals at the next start.
+
+Every Wine process has administrator rights, so every entry here is per machine. Wine handles a
+"restart" when its server starts again: a helper kept running holds the server up while a test reads
+what waits for the restart."""
+import datetime
+import os
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+import pytest
+
+from conftest import KALDIRMA_ANAHTARI, OTURUM_YONETICISI
+
+HKLM_KAYIT = "HKLM\\" + KALDIRMA_ANAHTARI
+STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
+KLASOR = "C:\\Program Files\\Vornik Rudir"
+KOPYA = KLASOR + "\\kaldir.exe"
+KALDIRILDI = "Vornik Rudir kaldırıldı."
+
+
+def hexagon(wine):
+    wine.kayit("HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", "C:\\ALPHACAM")
+    return wine.klasor(STARTUP)
+
+
+def bekleyenler(wine):
+    """The removals and renames waiting for the next start, as reg prints them."""
+    degerler = wine.kayit_degerleri(OTURUM_YONETICISI) or {}
+    deger = degerler.get("PendingFileRenameOperations", ("", ""))[1]
+    return [s for s in deger.split("\\0")]
+
+
+def silinmesini_bekle(yol, sure=60):
+    son = time.time() + sure
+    while yol.exists() and time.time() < son:
+        time.sleep(0.2)
+    return not yol.exists()
+
+
+def yeniden_baslat(wine, tutucu):
+    """Lets Wine's server end and start again: Wine carries out the waiting removals then."""
+    tutucu.durdur()
+    subprocess.run(["wineserver", "-w"], env=wine.ortam, timeout=120)
+    wine.komut("cmd", "/c", "echo")
+
+
+@pytest.fixture(scope="session")
+def surum_150(wine_oturumu, tmp_path_factory):
+    """A release build of version 1.5.0 with the sample payload, in a folder of its own."""
+    kaynak = Path(__file__).resolve().parents[2]
+    derleme = tmp_path_factory.mktemp("surum-150")
+    ortam = dict(os.environ)
+    for ad in ("KURULUM_IMZA_SERTIFIKA", "KURULUM_IMZA_ANAHTAR", "KURULUM_IMZA_ZAMAN_DAMGASI"):
+        ortam.pop(ad, None)
+    for komut in (["cmake", "-S", str(kaynak), "-B", str(derleme), "-G", "Ninja",
+                   "-DCMAKE_TOOLCHAIN_FILE=%s/cmake/mingw-w64.cmake" % kaynak, "-DCMAKE_BUILD_TYPE=MinSizeRel",
+                   "-DKURULUM_SURUM=1.5.0", "-DKURULUM_PAYLOAD=%s" % (wine_oturumu.derleme / "ornek-payload")],
+                  ["cmake", "--build", str(derleme)]):
+        r = subprocess.run(komut, capture_output=True, text=True, env=ortam, timeout=1200)
+        assert r.returncode == 0, r.stdout[-3000:] + r.stderr[-3000:]
+    return derleme / "VornikRudir-Kurulum.exe"
+
+
+def test_kayit_degerleri_ve_uygulamalardan_kaldirma(wine, arac, tmp_path):
+    startup = hexagon(wine)
+    once = datetime.date.today()
+    r = wine.kur("/S")
+    assert r.kod == 0, r
+    degerler = wine.kayit_degerleri(HKLM_KAYIT)
+    assert degerler, "no entry"
+    d = STARTUP + "\\Vornik Rudir"
+    boyut = sum(p.stat().st_size for p in (startup / "Vornik Rudir").iterdir()) + wine.kurulum.stat().st_size
+    assert degerler.pop("InstallDate")[1] in {g.strftime("%Y%m%d") for g in (once, datetime.date.today())}
+    assert degerler == {
+        "DisplayName": ("REG_SZ", "Vornik Rudir"),
+        "DisplayVersion": ("REG_SZ", "1.4.0"),
+        "Publisher": ("REG_SZ", "Orvant"),
+        "DisplayIcon": ("REG_SZ", KOPYA),
+        "EstimatedSize": ("REG_DWORD", "0x%x" % ((boyut + 1023) // 1024)),
+        "NoModify": ("REG_DWORD", "0x1"),
+        "NoRepair": ("REG_DWORD", "0x1"),
+        "UninstallString": ("REG_SZ", '"%s" /kaldir' % KOPYA),
+        "QuietUninstallString": ("REG_SZ", '"%s" /kaldir /sessiz' % KOPYA),
+        "InstallLocation": ("REG_SZ", d),
+        "DagitimKlasorleri": ("REG_MULTI_SZ", d),
+    }
+    assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()
+    assert "uygulama kaydı: %s (kaldırıcı: %s)" % (HKLM_KAYIT, KOPYA) in wine.log()
+
+    # Uninstall as Apps & Features starts it: the command line stored, through cmd; its box answered.
+    tutucu = arac("tutucu.exe")
+    surec = wine.toplu(degerler["UninstallString"][1], iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    wine.ekran_goruntusu(tmp_path / "kaldirildi.png")
+    assert wine.kutu_metinleri(surec) == [KALDIRILDI]
+    wine.tusla(pencere, "Return")
+    r = wine.bitir(surec)
+    assert "kod 0" in r.cikti, r
+    assert not (startup / "Vornik Rudir").exists()
+    assert wine.kayit_degerleri(HKLM_KAYIT) is None
+    # The temporary copy removes the uninstaller once the run has ended, and itself and the folder
+    # wait for the next start.
+    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
+    geciciler = [p for p in wine.unix(KLASOR).iterdir()]
+    assert len(geciciler) == 1 and geciciler[0].name.startswith(".~vornik-kaldir-"), geciciler
+    gecici = KLASOR + "\\" + geciciler[0].name
+    son = time.time() + 30
+    while "yeniden başlatmada silinecek: " + KLASOR not in wine.log() and time.time() < son:
+        time.sleep(0.2)
+    log = wine.log()
+    assert log[-3:] == ["kaldırıcı kaldırıldı: " + KOPYA, "yeniden başlatmada silinecek: " + gecici,
+                        "yeniden başlatmada silinecek: " + KLASOR], log
+    assert bekleyenler(wine) == ["\\??\\" + gecici, "", "\\??\\" + KLASOR, ""], bekleyenler(wine)
+    yeniden_baslat(wine, tutucu)
+    assert not wine.unix(KLASOR).exists()
+
+
+def test_guncelleme_tek_kayit_ve_baska_yerden_kaldirma(wine, surum_150):
+    startup = hexagon(wine)
+    assert wine.kur("/S").kod == 0
+    r = wine.kur("/S", program=surum_150)
+    assert r.kod == 0, r
+    degerler = wine.kayit_degerleri(HKLM_KAYIT)
+    assert degerler["DisplayVersion"] == ("REG_SZ", "1.5.0")
+    assert wine.unix(KOPYA).read_bytes() == surum_150.read_bytes()
+    # One entry for the product.
+    alt = wine.komut("reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "/s").cikti
+    assert alt.count("DisplayName    REG_SZ    Vornik Rudir") == 1, alt
+    assert "uygulama kaydı: %s (kaldırıcı: %s)" % (HKLM_KAYIT, KOPYA) in wine.log()
+
+    # /kaldir from elsewhere removes the entry and the copy at once.
+    r = wine.kur("/kaldir", "/S")
+    assert r.kod == 0, r
+    assert not (startup / "Vornik Rudir").exists()
+    assert wine.kayit_degerleri(HKLM_KAYIT) is None
+    assert not wine.unix(KLASOR).exists()
+    assert wine.log()[-3:-1] == ["uygulama kaydı kaldırıldı: " + HKLM_KAYIT, "kaldırıcı kaldırıldı: " + KOPYA]
+
+
+def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
+    """Installed again before the restart that was to remove the uninstaller's folder: the removal of
+    the folder is taken off Windows' list, and the new uninstaller survives the restart."""
+    hexagon(wine)
+    assert wine.kur("/S").kod == 0
+    tutucu = arac("tutucu.exe")
+    r = wine.toplu('"%s" /kaldir /sessiz' % KOPYA)
+    assert "kod 0" in r.cikti, r
+    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
+    son = time.time() + 30
+    while "\\??\\" + KLASOR not in bekleyenler(wine) and time.time() < son:
+        time.sleep(0.2)
+    assert "\\??\\" + KLASOR in bekleyenler(wine), wine.log()
+    r = wine.kur("/S")
+    assert r.kod == 0, r
+    assert "\\??\\" + KLASOR not in bekleyenler(wine)
+    assert "yeniden başlatmada silinmeyecek: " + KLASOR in wine.log()
+    yeniden_baslat(wine, tutucu)
+    assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()
+    assert wine.kayit_degerleri(HKLM_KAYIT)["DisplayVersion"] == ("REG_SZ", "1.4.0")

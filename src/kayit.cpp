@@ -4,6 +4,8 @@
 // (HKCU, the copy under %LOCALAPPDATA%\Programs). A running program cannot delete
 // its own file: the kept copy, removing itself, starts a temporary copy that
 // deletes it once it has ended.
+#include <cstring>
+
 #include "kurulum.h"
 #include "yol.h"
 
@@ -126,24 +128,22 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     bayt = bayt * kurulanlar.size() + program.deger.size();
     std::string tarih = tarihMetni(os_.yerelSaat());  // YYYYMMDD
     std::erase(tarih, '-');
+    const std::string urun = urunAdi(), kaldirma = "\"" + kopya + "\" /kaldir", sessiz = kaldirma + " /sessiz";
+    // The values as Windows shows them, from one table: texts, numbers, the list.
+    const std::string_view metinler[] = {urun,    ayar_.surum, ayar_.sirket, kopya,
+                                         tarih,   kaldirma,    sessiz,       kurulanlar.front()};
+    static constexpr const char* metinAdlari[] = {"DisplayName", "DisplayVersion",  "Publisher",
+                                                  "DisplayIcon", "InstallDate",     "UninstallString",
+                                                  "QuietUninstallString", "InstallLocation"};
+    const uint32_t sayilar[] = {static_cast<uint32_t>((bayt + 1023) / 1024), 1, 1};
+    static constexpr const char* sayiAdlari[] = {"EstimatedSize", "NoModify", "NoRepair"};
+    std::vector<KayitYazimi> degerler;
+    for (size_t i = 0; i < std::size(metinler); ++i) degerler.push_back({metinAdlari[i], metinDegeri(metinler[i])});
+    for (size_t i = 0; i < std::size(sayilar); ++i) degerler.push_back({sayiAdlari[i], sayiDegeri(sayilar[i])});
     std::string klasorler;
     for (const std::string& k : kurulanlar) metinEkle(klasorler, k);
     klasorler.append(2, '\0');
-    const std::string tirnakli = "\"" + kopya + "\"";
-    const KayitYazimi degerler[] = {
-        {"DisplayName", metinDegeri(urunAdi())},
-        {"DisplayVersion", metinDegeri(ayar_.surum)},
-        {"Publisher", metinDegeri(ayar_.sirket)},
-        {"DisplayIcon", metinDegeri(kopya)},
-        {"InstallDate", metinDegeri(tarih)},
-        {"EstimatedSize", sayiDegeri(static_cast<uint32_t>((bayt + 1023) / 1024))},
-        {"NoModify", sayiDegeri(1)},
-        {"NoRepair", sayiDegeri(1)},
-        {"UninstallString", metinDegeri(tirnakli + " /kaldir")},
-        {"QuietUninstallString", metinDegeri(tirnakli + " /kaldir /sessiz")},
-        {"InstallLocation", metinDegeri(kurulanlar.front())},
-        {"DagitimKlasorleri", KayitDegeri{REG_MULTI_SZ_TURU, klasorler}},
-    };
+    degerler.push_back({"DagitimKlasorleri", KayitDegeri{REG_MULTI_SZ_TURU, std::move(klasorler)}});
     if (Hata h = os_.kayitYaz(kapsam, kayitAnahtari(), degerler)) return h;
     logYaz("uygulama kaydı: %s (kaldırıcı: %s)", kayitYolu(kapsam), kopya);
     if (!kurulamayanlar.empty()) logYaz("uygulama kaydı, kurulamayan hedefler olmadan yazıldı: %v", kurulamayanlar);
@@ -262,39 +262,33 @@ void Kurulum::bekleyenSilmeleriBirak(const std::vector<std::string>& yollar) {
     const std::optional<KayitDegeri> d = os_.kayitDegeri(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
     if (!d || d->tur != REG_MULTI_SZ_TURU) return;
     // Pairs of names, each ended by a NUL unit; an empty second name is a removal.
-    std::vector<std::u16string> adlar(1);
-    for (size_t i = 0; i + 1 < d->veri.size(); i += 2) {
-        const auto c = static_cast<char16_t>(static_cast<unsigned char>(d->veri[i]) |
-                                             (static_cast<unsigned char>(d->veri[i + 1]) << 8));
-        if (c == 0) {
-            adlar.emplace_back();
-        } else {
-            adlar.back() += c;
-        }
-    }
-    std::string kalan;
+    // The pairs that stay are copied as they are stored.
+    std::u16string birimler(d->veri.size() / 2, u'\0');
+    std::memcpy(birimler.data(), d->veri.data(), birimler.size() * 2);
+    std::u16string kalan;
     bool birakildi = false;
-    for (size_t i = 0; i + 1 < adlar.size(); i += 2) {
-        std::string kaynak = utf8e(adlar[i]);
+    for (size_t bas = 0; bas < birimler.size();) {
+        const size_t kaynakSonu = birimler.find(u'\0', bas);
+        if (kaynakSonu == std::u16string::npos || kaynakSonu + 1 >= birimler.size()) break;
+        const size_t hedefSonu = birimler.find(u'\0', kaynakSonu + 1);
+        if (hedefSonu == std::u16string::npos) break;
+        std::string kaynak = utf8e(std::u16string_view(birimler).substr(bas, kaynakSonu - bas));
         if (kaynak.starts_with("\\??\\")) kaynak.erase(0, 4);
         bool bizim = false;
-        for (const std::string& y : yollar) bizim = bizim || (adlar[i + 1].empty() && harfDuyarsizEsitMi(kaynak, y));
+        for (const std::string& y : yollar) bizim = bizim || (hedefSonu == kaynakSonu + 1 && harfDuyarsizEsitMi(kaynak, y));
         if (bizim) {
             logYaz("yeniden başlatmada silinmeyecek: %s", kaynak);
             birakildi = true;
-            continue;
+        } else if (!kaynak.empty()) {
+            kalan.append(birimler, bas, hedefSonu + 1 - bas);
         }
-        for (size_t j : {i, i + 1}) {
-            for (char16_t c : adlar[j]) {
-                kalan += static_cast<char>(c & 0xFF);
-                kalan += static_cast<char>(c >> 8);
-            }
-            kalan.append(2, '\0');
-        }
+        bas = hedefSonu + 1;
     }
     if (!birakildi) return;
-    kalan.append(2, '\0');
-    const KayitYazimi yeni[] = {{std::string(bekleyenSilmeDegeri), KayitDegeri{REG_MULTI_SZ_TURU, kalan}}};
+    kalan += u'\0';
+    const KayitYazimi yeni[] = {{std::string(bekleyenSilmeDegeri),
+                                 KayitDegeri{REG_MULTI_SZ_TURU, std::string(reinterpret_cast<const char*>(kalan.data()),
+                                                                            kalan.size() * 2)}}};
     if (Hata h = os_.kayitYaz(KayitKoku::makine, bekleyenSilmeAnahtari, yeni)) logYaz("UYARI: %v", h);
 }
 

@@ -20,10 +20,13 @@ def test_kurulum_sonra_kaldirma_eklentiyi_ve_bos_klasorleri_kaldirir(wine, paylo
     assert sorted(p.name for p in d.iterdir()) == ["notlarim.doc"]
     assert not (vero / "Vornik Rudir").exists() and vero.is_dir()
     dv = "C:\\Program Files\\Vero Software\\Alphacam 2019\\StartUp\\Vornik Rudir"
-    assert wine.log()[-7:] == [
+    kayit = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
+    assert wine.log()[-9:] == [
         "klasör kaldı, eklentiye ait olmayan dosyalar içeriyor: %s\\Vornik Rudir" % STARTUP,
         "kaldırıldı: %s\\Vornik Rudir" % STARTUP,
         "kaldırıldı: " + dv,
+        "uygulama kaydı kaldırıldı: " + kayit,
+        "kaldırıcı kaldırıldı: C:\\Program Files\\Vornik Rudir\\kaldir.exe",
         "MESAJ: Vornik Rudir kaldırıldı (2 Alphacam kurulumundan).",
         "",
         "Eklentiye ait olmayan dosyalar içerdiği için yerinde bırakılan klasörler:",

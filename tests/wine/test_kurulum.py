@@ -35,6 +35,8 @@ def test_sessiz_kurulum_logu_ciktisi_ve_dosyalari(wine, payload):
     log = wine.log(hepsi=True)
     assert log[1] in tarihler, log
     assert log[:1] + log[2:] == [BASLANGIC, "bulunan Startup hedefleri (1): [%s]" % STARTUP, "kuruldu: " + d,
+                                 "uygulama kaydı: HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                 "Vornik Rudir (kaldırıcı: C:\\Program Files\\Vornik Rudir\\kaldir.exe)",
                                  "MESAJ: Vornik Rudir kuruldu.", "", "Şimdi Alphacam'i açın; eklenti ribbon'da görünür.",
                                  "çıkış kodu: 0"]
     metin = wine.log_dosyasi().read_bytes()

@@ -43,6 +43,14 @@ foreach(parca "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
   endif()
 endforeach()
 
+string(REPEAT "[0-9A-Fa-f]" 4 h4)
+string(REPEAT "${h4}" 2 h8)
+string(REPEAT "${h4}" 3 h12)
+if(DEFINED KURULUM_MSI_YUKSELTME_KODU AND NOT KURULUM_MSI_YUKSELTME_KODU MATCHES
+   "^${h8}-${h4}-${h4}-${h4}-${h12}$")
+  ayar_hatasi(KURULUM_MSI_YUKSELTME_KODU "must be a GUID without braces, 8-4-4-4-12 hexadecimal digits")
+endif()
+
 set(yayin_kurali "must be a real date and time as YYYY-MM-DD HH:MM")
 if(NOT KURULUM_YAYIN MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]) ([0-9][0-9]):([0-9][0-9])$")
   ayar_hatasi(KURULUM_YAYIN "${yayin_kurali}")

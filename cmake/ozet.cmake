@@ -86,3 +86,21 @@ if(imzali AND NOT damgali)
   message("WARNING: signed without a time stamp: the signature stops validating when the certificate "
           "expires; set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server")
 endif()
+
+# The MSI package of a release build: an Authenticode signature is a stream named
+# "\x05DigitalSignature" in its compound file, whose directory holds names in UTF-16.
+if(DEFINED MSI)
+  file(SHA256 "${MSI}" msi_ozeti)
+  file(READ "${MSI}" msi_hex HEX)
+  # "DigitalSignature" in UTF-16LE
+  string(FIND "${msi_hex}" "4400690067006900740061006c005300690067006e0061007400750072006500" yer)
+  set(msi_imzali no)
+  if(yer GREATER_EQUAL 0)
+    set(msi_imzali yes)
+  endif()
+  message("MSI package: ${MSI}")
+  message("  ProductCode:  {${URUN_KODU}}")
+  message("  UpgradeCode:  {${YUKSELTME_KODU}}")
+  message("  SHA-256:      ${msi_ozeti}")
+  message("  Signed:       ${msi_imzali}")
+endif()

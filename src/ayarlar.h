@@ -11,6 +11,7 @@ struct Ayarlar {
     std::string_view eski;     // earlier releases' folder names, separated by "|"
     std::string_view surum;    // the version, for the log's start line
     std::string_view sirket;   // the publisher (CompanyName of the version resource)
+    std::string_view msiYukseltmeKodu;  // the MSI package's UpgradeCode, "{...}": the same for every release
 };
 
 // The values given to the build.

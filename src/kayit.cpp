@@ -117,8 +117,16 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
             return h;
         }
     }
-    // A removal pending for the next restart must not take the new copy along.
-    if (kapsam == KayitKoku::makine) bekleyenSilmeleriBirak({kopya, klasor.yol()});
+    // A removal pending for the next restart must not take the new copy along;
+    // the temporary copy that asked for it has done its work.
+    if (kapsam == KayitKoku::makine) {
+        if (Sonuc<std::vector<Girdi>> g = listele(klasor); !g.hata) {
+            for (const Girdi& e : g.deger) {
+                if (geciciDosyaMi(e.ad)) klasor.sil(e.ad);
+            }
+        }
+        bekleyenSilmeleriBirak(klasor.yol());
+    }
 
     uint64_t bayt = 0;
     payload_.gez([&](std::string_view yol, std::string_view ad, bool klasorMu) -> Hata {
@@ -163,7 +171,7 @@ Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
     Klasor& klasor = *y.deger.klasor;
     const std::string kopya = klasor.altYol(kaldiriciAdi);
     const Sonuc<std::string> ben = os_.programYolu();
-    if (!ben.hata && harfDuyarsizEsitMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
+    if (!msi && !ben.hata && harfDuyarsizEsitMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
         // This process runs from the copy: a temporary copy of it removes the
         // copy once this process has ended. Per machine it lies in the copy's
         // folder, which only administrators may change, and goes at the next
@@ -191,10 +199,10 @@ Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
         logYaz("kaldırıcı, bu çalışma bitince silinecek: %s (%s)", kopya, silici);
         return {};
     }
-    return kaldiriciKlasorunuSil(y.deger);
+    return kaldiriciKlasorunuSil(y.deger, kapsam);
 }
 
-Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
+Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam) {
     Klasor& klasor = *y.klasor;
     Sonuc<std::vector<Girdi>> g = listele(klasor);
     if (g.hata) return g.hata;
@@ -204,8 +212,10 @@ Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
         if (Hata h = klasor.sil(e.ad); h && !h.yok && !geciciDosyaMi(e.ad)) return h;
     }
     logYaz("kaldırıcı kaldırıldı: %s", klasor.altYol(kaldiriciAdi));
-    // The folder goes when nothing else is in it.
+    // The folder goes when nothing else is in it; what an earlier removal left
+    // for the next restart is done.
     if (Hata h = y.ust->sil(sonEleman(klasor.yol()))) logYaz("kaldırıcının klasörü kaldı: %v", h);
+    if (kapsam == KayitKoku::makine) bekleyenSilmeleriBirak(klasor.yol());
     return {};
 }
 
@@ -258,7 +268,7 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
     return kod;
 }
 
-void Kurulum::bekleyenSilmeleriBirak(const std::vector<std::string>& yollar) {
+void Kurulum::bekleyenSilmeleriBirak(std::string_view klasor) {
     const std::optional<KayitDegeri> d = os_.kayitDegeri(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
     if (!d || d->tur != REG_MULTI_SZ_TURU) return;
     // Pairs of names, each ended by a NUL unit; an empty second name is a removal.
@@ -274,8 +284,9 @@ void Kurulum::bekleyenSilmeleriBirak(const std::vector<std::string>& yollar) {
         if (hedefSonu == std::u16string::npos) break;
         std::string kaynak = utf8e(std::u16string_view(birimler).substr(bas, kaynakSonu - bas));
         if (kaynak.starts_with("\\??\\")) kaynak.erase(0, 4);
-        bool bizim = false;
-        for (const std::string& y : yollar) bizim = bizim || (hedefSonu == kaynakSonu + 1 && harfDuyarsizEsitMi(kaynak, y));
+        const bool bizim = hedefSonu == kaynakSonu + 1 && kaynak.size() >= klasor.size() &&
+                           harfDuyarsizEsitMi(std::string_view(kaynak).substr(0, klasor.size()), klasor) &&
+                           (kaynak.size() == klasor.size() || kaynak[klasor.size()] == '\\');
         if (bizim) {
             logYaz("yeniden başlatmada silinmeyecek: %s", kaynak);
             birakildi = true;

@@ -38,6 +38,7 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
         if (a == "/kopyayiSil=kullanici") kopyaSilmeKapsami = KayitKoku::kullanici;
+        if (harfDuyarsizEsitMi(a, "/msi")) msi = true;
         for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || harfDuyarsizEsitMi(a, s);
         for (std::string_view s : yardimAnahtarlari) yardim = yardim || harfDuyarsizEsitMi(a, s);
         if (a.size() > logOnEki.size() &&
@@ -128,7 +129,16 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
     // The entry once the add-in is somewhere; a run that installed nothing leaves
     // an earlier one as it was.
     if (!kurulanlar.empty()) {
-        if (Hata h = kaydiYaz(kurulanlar, kurulamayanlar)) {
+        Hata h;
+        if (msi || os_.msiUrunuVarMi(ayar_.msiYukseltmeKodu)) {
+            // Windows Installer's entry stands for the product; a standalone one
+            // left from before goes (with the rights the package runs with).
+            logYaz("uygulama kaydı Windows Installer'ın: %s", ayar_.msiYukseltmeKodu);
+            if (msi && os_.yonetimHakkiVar()) h = kaydiKaldir(KayitKoku::makine);
+        } else {
+            h = kaydiYaz(kurulanlar, kurulamayanlar);
+        }
+        if (h) {
             logYaz("UYGULAMA KAYDI HATASI: %v", h);
             hatalar.push_back("Uygulamalar listesi kaydı : " + h.metin);
         }

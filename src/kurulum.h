@@ -51,6 +51,9 @@ public:
     // Set in the temporary copy that removes a kept uninstaller: the scope of the
     // entry it belonged to.
     std::optional<KayitKoku> kopyaSilmeKapsami;
+    // Run by the MSI package, which owns the entry and the program: no entry or
+    // copy of its own, and a standalone one goes.
+    bool msi = false;
 
     // Feedback.
     template <class... D>
@@ -110,8 +113,9 @@ public:
     // The run of the temporary copy: removes the kept copy once the run that
     // started it has ended. The result is the exit code.
     int kopyayiSil(KayitKoku kapsam);
-    // Takes the removals at the next restart of these paths off Windows' list.
-    void bekleyenSilmeleriBirak(const std::vector<std::string>& yollar);
+    // Takes the removals at the next restart of a folder and what is in it off
+    // Windows' list.
+    void bekleyenSilmeleriBirak(std::string_view klasor);
 
     // Earlier installations, in an open Startup folder given what it holds, and in
     // an open distribution folder.
@@ -143,7 +147,7 @@ private:
     };
     // Opened from the known folder down, one name at a time; made when yap.
     Sonuc<KaldiriciYeri> kaldiriciYeri(KayitKoku kapsam, bool yap);
-    Hata kaldiriciKlasorunuSil(KaldiriciYeri& y);
+    Hata kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam);
 
     struct AcikKlasor;
     struct Yerlestirme;

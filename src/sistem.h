@@ -179,6 +179,8 @@ public:
     virtual int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) = 0;
     // Starts program through the "runas" verb and waits for it without limit.
     virtual YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) = 0;
+    // Whether Windows Installer has a product of this UpgradeCode installed.
+    virtual bool msiUrunuVarMi(std::string_view yukseltmeKodu) = 0;
     // Starts program with the rights of this process, and does not wait for it.
     virtual Hata surecBaslat(std::string_view program, std::string_view parametreler) = 0;
     virtual void bekle(uint32_t ms) = 0;

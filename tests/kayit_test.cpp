@@ -284,14 +284,16 @@ TEST_F(Kayit, GeciciKopyaKaldiriciyiSiler) {
               "\\??\\C:\\Baska\\x.dll||\\??\\" + gecici + "||\\??\\" + std::string(makineKaldiricisi));
     EXPECT_TRUE(os.kutular.empty());
 
-    // A reinstallation before the restart keeps its folder, and the other entries.
+    // A reinstallation before the restart keeps its folder, removes the temporary
+    // copy now (it has done its work), and leaves the other entries.
     os.ariza = nullptr;
     os.program.deger = "C:\\indirilen\\VornikRudir-Kurulum.exe";
     Kurulum yeniden(os, ayar, payload);
     EXPECT_EQ(yeniden.kur(std::vector<std::string>{"/S"}), 0);
-    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri),
-              "\\??\\C:\\Baska\\x.dll||\\??\\" + gecici);
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "\\??\\C:\\Baska\\x.dll");
     EXPECT_TRUE(logdaVar("yeniden başlatmada silinmeyecek: " + std::string(makineKaldiricisi)));
+    EXPECT_FALSE(os.varMi(gecici));
+    EXPECT_EQ(os.icerik(makineKopyasi), os.programBaytlari);
 }
 
 TEST_F(Kayit, GeciciKopyaDurumlari) {
@@ -320,6 +322,44 @@ TEST_F(Kayit, GeciciKopyaDurumlari) {
         EXPECT_EQ(m.varMi(kullaniciKaldiricisi), d.kopyaKalir);
         EXPECT_EQ(m.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "(yok)");
     }
+}
+
+}  // namespace
+}  // namespace vornik
+
+namespace vornik {
+namespace {
+
+// Run by the MSI package, which owns the product's entry and program: no entry or
+// copy of its own, and a standalone installation's entry, copy and pending
+// removals go. A standalone run where the package is installed adds no entry.
+TEST_F(Kayit, MsiKaydiSahiplenir) {
+    const std::string kod(sevkAyarlari.msiYukseltmeKodu);
+    os.yonetici = true;
+    eskiKayit(KayitKoku::makine, makineKopyasi);
+    os.yenidenBaslatmadaSil(std::string(makineKaldiricisi) + "\\.~vornik-kaldir-5-1.tmp");
+    os.yenidenBaslatmadaSil("C:\\Baska\\x.dll");
+    os.yenidenBaslatmadaSil(makineKaldiricisi);
+    EXPECT_EQ(calistir({"/sessiz", "/msi"}), 0);
+    EXPECT_TRUE(os.varMi(startup + "\\Vornik Rudir\\Vornik Rudir.arb"));
+    EXPECT_EQ(os.kayitAnahtarlari(),
+              (std::vector<std::string>{"HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR",
+                                        "HKLM\\" + std::string(bekleyenSilmeAnahtari)}));
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "\\??\\C:\\Baska\\x.dll");
+    EXPECT_FALSE(os.varMi(makineKaldiricisi));
+    EXPECT_TRUE(logdaVar("uygulama kaydı Windows Installer'ın: " + kod));
+
+    // Removal by the package finishes in its own process.
+    EXPECT_EQ(calistir({"/kaldir", "/sessiz", "/msi"}), 0);
+    EXPECT_FALSE(os.varMi(startup + "\\Vornik Rudir"));
+    EXPECT_TRUE(os.baslatilanlar.empty());
+
+    // A standalone run, the package installed.
+    os.msiUrunleri.insert(kod);
+    Kurulum tek(os, ayar, payload);
+    EXPECT_EQ(tek.kur(std::vector<std::string>{"/S"}), 0);
+    EXPECT_EQ(deger(KayitKoku::makine, "DisplayName"), "(yok)");
+    EXPECT_FALSE(os.varMi(makineKopyasi));
 }
 
 }  // namespace

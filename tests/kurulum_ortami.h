@@ -15,7 +15,8 @@
 
 namespace vornik {
 
-inline constexpr Ayarlar sevkAyarlari{"Vornik Rudir", "Vornik Rudir", "VornikRudir|  Vornik", "1.4.0", "Orvant"};
+inline constexpr Ayarlar sevkAyarlari{"Vornik Rudir", "Vornik Rudir", "VornikRudir|  Vornik", "1.4.0", "Orvant",
+                                       "{5D1E8A43-2B7C-4F19-9A06-C3E7B18F4D52}"};
 
 inline std::vector<PayloadGirdisi> kucukPayload() {
     static const unsigned char arb[] = "ARB";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -78,6 +79,7 @@ public:
     std::vector<std::string> yukseltmeCagrilari;  // "program parameters"
     std::vector<std::string> baslatilanlar;       // "program parameters", not waited for
     int beklemeler = 0;
+    std::set<std::string> msiUrunleri;  // UpgradeCodes of the products Windows Installer has
     std::vector<std::string> degisiklikler;       // "op path" for every change made
     std::vector<std::string> okunanlar;           // files whose content was compared
 
@@ -113,6 +115,7 @@ public:
     bool etkilesimliMasaustuVarMi() override { return masaustu; }
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+    bool msiUrunuVarMi(std::string_view kod) override { return msiUrunleri.count(std::string(kod)) > 0; }
     Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
     void bekle(uint32_t) override { ++beklemeler; }
 

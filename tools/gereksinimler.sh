@@ -7,6 +7,7 @@ paketler=(
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool imagemagick
   python3-pefile osslsigncode openssl hyperfine
+  wixl msitools python3-olefile
 )
 eksik=()
 for p in "${paketler[@]}"; do

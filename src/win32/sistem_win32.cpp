@@ -125,13 +125,14 @@ void surecleriGez(IslevBagi<void(const PROCESSENTRY32W&)> f) {
     for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) f(g);
 }
 
-// A function of user32 or shell32 as a pointer of type T, or none. The libraries
-// are loaded from the system folder only, at first use, and kept for the process;
-// they stay out of the import table.
+// A function of user32, shell32 or msi as a pointer of type T, or none. The
+// libraries are loaded from the system folder only, at first use, and kept for the
+// process; they stay out of the import table.
 template <class T>
 T sistemIslevi(const wchar_t* dll, const char* islev) {
-    static Modul user32, shell32;
-    Modul& modul = std::wstring_view(dll) == L"user32.dll" ? user32 : shell32;
+    static Modul user32, shell32, msi;
+    const std::wstring_view ad = dll;
+    Modul& modul = ad == L"user32.dll" ? user32 : ad == L"shell32.dll" ? shell32 : msi;
     if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     return modul ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(modul.get(), islev))) : nullptr;
 }
@@ -410,6 +411,13 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     DWORD kod = 0;
     if (!GetExitCodeProcess(surec.get(), &kod)) return {YukseltmeSonucu::Durum::kodYok, 0};
     return {YukseltmeSonucu::Durum::bitti, kod};
+}
+
+bool Win32Sistem::msiUrunuVarMi(std::string_view yukseltmeKodu) {
+    using Islev = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
+    const auto bul = sistemIslevi<Islev>(L"msi.dll", "MsiEnumRelatedProductsW");
+    wchar_t urun[39];
+    return bul && bul(genis(yukseltmeKodu).c_str(), 0, 0, urun) == ERROR_SUCCESS;
 }
 
 Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view parametreler) {

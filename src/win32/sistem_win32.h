@@ -32,6 +32,7 @@ public:
     bool etkilesimliMasaustuVarMi() override;
     int mesajKutusu(std::string_view metin, std::string_view baslik, unsigned stil) override;
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
+    bool msiUrunuVarMi(std::string_view yukseltmeKodu) override;
     Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
     void bekle(uint32_t ms) override;
 

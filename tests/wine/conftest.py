@@ -18,7 +18,7 @@ import pytest
 BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
               "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar",
-              "Program Files/Vornik Rudir")
+              "Program Files/Vornik Rudir", "Program Files/Orvant")
 KALDIRMA_ANAHTARI = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
 OTURUM_YONETICISI = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 
@@ -288,6 +288,31 @@ def payload(wine_oturumu):
     """The sample payload the test build embeds: name -> bytes."""
     klasor = wine_oturumu.derleme / "ornek-payload"
     return {p.name: p.read_bytes() for p in klasor.iterdir() if p.is_file()}
+
+
+@pytest.fixture(scope="session")
+def yayin(wine_oturumu, tmp_path_factory):
+    """yayin(version, folder name): a release build of the sample payload with that version, in a folder of
+    its own (built once per session): its executable; the MSI package lies beside it."""
+    kaynak = Path(__file__).resolve().parents[2]
+    derlemeler = {}
+
+    def derle(surum, ad=None):
+        ad = ad or "surum-" + surum
+        if (surum, ad) not in derlemeler:
+            derleme = tmp_path_factory.mktemp(ad, numbered=False)
+            ortam = {k: v for k, v in os.environ.items() if not k.startswith("KURULUM_IMZA_")}
+            for komut in (["cmake", "-S", str(kaynak), "-B", str(derleme), "-G", "Ninja",
+                           "-DCMAKE_TOOLCHAIN_FILE=%s/cmake/mingw-w64.cmake" % kaynak,
+                           "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DKURULUM_SURUM=" + surum,
+                           "-DKURULUM_PAYLOAD=%s" % (wine_oturumu.derleme / "ornek-payload")],
+                          ["cmake", "--build", str(derleme)]):
+                r = subprocess.run(komut, capture_output=True, text=True, env=ortam, timeout=1200)
+                assert r.returncode == 0, r.stdout[-3000:] + r.stderr[-3000:]
+            derlemeler[(surum, ad)] = derleme / "VornikRudir-Kurulum.exe"
+        return derlemeler[(surum, ad)]
+
+    return derle
 
 
 class Arac:

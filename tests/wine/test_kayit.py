@@ -5,11 +5,8 @@ Every Wine process has administrator rights, so every entry here is per machine.
 "restart" when its server starts again: a helper kept running holds the server up while a test reads
 what waits for the restart."""
 import datetime
-import os
-import shutil
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
@@ -49,20 +46,8 @@ def yeniden_baslat(wine, tutucu):
 
 
 @pytest.fixture(scope="session")
-def surum_150(wine_oturumu, tmp_path_factory):
-    """A release build of version 1.5.0 with the sample payload, in a folder of its own."""
-    kaynak = Path(__file__).resolve().parents[2]
-    derleme = tmp_path_factory.mktemp("surum-150")
-    ortam = dict(os.environ)
-    for ad in ("KURULUM_IMZA_SERTIFIKA", "KURULUM_IMZA_ANAHTAR", "KURULUM_IMZA_ZAMAN_DAMGASI"):
-        ortam.pop(ad, None)
-    for komut in (["cmake", "-S", str(kaynak), "-B", str(derleme), "-G", "Ninja",
-                   "-DCMAKE_TOOLCHAIN_FILE=%s/cmake/mingw-w64.cmake" % kaynak, "-DCMAKE_BUILD_TYPE=MinSizeRel",
-                   "-DKURULUM_SURUM=1.5.0", "-DKURULUM_PAYLOAD=%s" % (wine_oturumu.derleme / "ornek-payload")],
-                  ["cmake", "--build", str(derleme)]):
-        r = subprocess.run(komut, capture_output=True, text=True, env=ortam, timeout=1200)
-        assert r.returncode == 0, r.stdout[-3000:] + r.stderr[-3000:]
-    return derleme / "VornikRudir-Kurulum.exe"
+def surum_150(yayin):
+    return yayin("1.5.0")
 
 
 def test_kayit_degerleri_ve_uygulamalardan_kaldirma(wine, arac, tmp_path):

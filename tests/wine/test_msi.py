@@ -1,0 +1,157 @@
+"""The MSI package of a release build, under Wine's msiexec with /qn: install, upgrade, removal, a
+failure rolled back, a downgrade refused; its tables once; two builds the same bytes.
+
+Wine's msiexec differs from Windows' where noted: its RemoveExistingProducts removes the old product at
+once (so the old package's removal action runs during an upgrade too), and a failed custom action ends
+with 1627 where Windows gives 1603. Exit codes go through cmd (start /wait), whole."""
+import re
+import subprocess
+import uuid
+
+import pytest
+
+from conftest import KALDIRMA_ANAHTARI
+
+STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
+PROGRAM = "C:\\Program Files\\Orvant\\Vornik Rudir\\VornikRudir-Kurulum.exe"
+YUKSELTME_KODU = "5D1E8A43-2B7C-4F19-9A06-C3E7B18F4D52"
+KALDIRMA = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+
+
+def urun_kodu(surum):
+    return str(uuid.uuid5(uuid.UUID(YUKSELTME_KODU), "urun-" + surum)).upper()
+
+
+def hexagon(wine):
+    wine.kayit("HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", "C:\\ALPHACAM")
+    return wine.klasor(STARTUP)
+
+
+def msiexec(wine, *argumanlar):
+    """msiexec with /qn, waited for; its whole exit code."""
+    r = wine.toplu('start "" /wait msiexec %s /qn' % " ".join(argumanlar))
+    kodlar = re.findall(r"^kod (\d+)", r.cikti, re.M)
+    assert kodlar, r
+    return int(kodlar[0])
+
+
+def paket(wine, exe):
+    """The MSI beside a release executable, copied into the prefix."""
+    hedef = wine.klasor("C:\\araclar") / ("%s.msi" % exe.parent.name)
+    hedef.write_bytes(exe.with_suffix(".msi").read_bytes())
+    return wine.windows(hedef)
+
+
+def urun_kayitlari(wine):
+    """The Apps & Features entries of the product: key name -> DisplayVersion."""
+    cikti = wine.komut("reg", "query", KALDIRMA, "/s").cikti
+    kayitlar, anahtar = {}, None
+    for satir in cikti.splitlines():
+        if satir.startswith("HKEY_"):
+            anahtar = satir.rsplit("\\", 1)[1]
+        m = re.match(r"^    DisplayName    REG_SZ    (.*)$", satir)
+        if m and m.group(1) == "Vornik Rudir":
+            degerler = wine.kayit_degerleri(KALDIRMA + "\\" + anahtar)
+            kayitlar[anahtar] = degerler["DisplayVersion"][1]
+    return kayitlar
+
+
+@pytest.fixture
+def msi_temiz(wine):
+    """Removes what a test left registered with Windows Installer."""
+    yield
+    for surum in ("1.4.0", "1.5.0"):
+        wine.toplu('start "" /wait msiexec /x {%s} /qn' % urun_kodu(surum))
+
+
+def tablo(msi, ad):
+    satirlar = subprocess.run(["msiinfo", "export", str(msi), ad], capture_output=True, text=True,
+                              check=True).stdout.splitlines()
+    return [s.split("\t") for s in satirlar[3:]]
+
+
+def test_tablolar_ve_ayni_baytlar(yayin):
+    exe = yayin("1.4.0")
+    msi = exe.with_suffix(".msi")
+    # Built again in a folder whose path holds a blank: the same bytes.
+    assert yayin("1.4.0", "ikinci derleme").with_suffix(".msi").read_bytes() == msi.read_bytes()
+    sira = {s[0]: (s[1], int(s[2])) for s in tablo(msi, "InstallExecuteSequence")}
+    assert sira["InstallInitialize"][1] < sira["RemoveExistingProducts"][1] < sira["ProcessComponents"][1]
+    assert sira["EklentiyiKaldir"] == ('REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE', 3490)
+    assert sira["EklentiyiKaldir"][1] < sira["RemoveFiles"][1]
+    assert sira["EklentiyiKur"] == ('NOT REMOVE="ALL"', 6590)
+    assert sira["PublishProduct"][1] < sira["EklentiyiKur"][1] < sira["InstallFinalize"][1]
+    assert sorted(tablo(msi, "CustomAction")) == [
+        ["EklentiyiKaldir", "3090", "KurulumProgrami", "/kaldir /sessiz /msi", ""],
+        ["EklentiyiKur", "3090", "KurulumProgrami", "/sessiz /msi", ""]]
+    assert tablo(msi, "LaunchCondition")[0][0] == "NOT YENISURUM"
+    assert sorted(tablo(msi, "Upgrade")) == sorted([
+        ["{%s}" % YUKSELTME_KODU, "0.0.0", "1.4.0", "", "256", "", "ESKISURUMLER"],
+        ["{%s}" % YUKSELTME_KODU, "1.4.0", "", "", "2", "", "YENISURUM"]])
+    ozellik = dict(s[:2] for s in tablo(msi, "Property"))
+    assert ozellik["ProductCode"] == "{%s}" % urun_kodu("1.4.0")
+    assert ozellik["UpgradeCode"] == "{%s}" % YUKSELTME_KODU
+    assert ozellik["ProductVersion"] == "1.4.0" and ozellik["Manufacturer"] == "Orvant"
+    assert "ESKISURUMLER" in ozellik["SecureCustomProperties"].split(";")
+    ozet = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, text=True, check=True).stdout
+    paket_kodu = re.search(r"^Revision number \(UUID\): (\{.*\})$", ozet, re.M).group(1)
+    assert re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", paket_kodu), paket_kodu
+    assert "Created: Tue Sep 29 15:32:00 2026" in ozet
+    # Another version: another ProductCode and package code, the same UpgradeCode.
+    ikinci = yayin("1.5.0").with_suffix(".msi")
+    assert dict(s[:2] for s in tablo(ikinci, "Property"))["ProductCode"] == "{%s}" % urun_kodu("1.5.0")
+    assert paket_kodu not in subprocess.run(["msiinfo", "suminfo", str(ikinci)], capture_output=True,
+                                            text=True).stdout
+
+
+def test_kurulum_yukseltme_ve_kaldirma(wine, msi_temiz, yayin, payload):
+    startup = hexagon(wine)
+    v14, v15 = yayin("1.4.0"), yayin("1.5.0")
+    # A standalone installation before: its entry and uninstaller give way to the package's.
+    assert wine.kur("/S").kod == 0
+    assert wine.kayit_degerleri("HKLM\\" + KALDIRMA_ANAHTARI)
+
+    assert msiexec(wine, "/i", paket(wine, v14)) == 0
+    assert {p.name for p in (startup / "Vornik Rudir").iterdir()} == set(payload) - {".gitkeep"}
+    assert wine.unix(PROGRAM).read_bytes() == v14.read_bytes()
+    assert urun_kayitlari(wine) == {"{%s}" % urun_kodu("1.4.0"): "1.4.0"}
+    assert not wine.unix("C:\\Program Files\\Vornik Rudir").exists()
+    assert "uygulama kaydı Windows Installer'ın: {%s}" % YUKSELTME_KODU in wine.log()
+    # A standalone run now adds no entry of its own.
+    assert wine.kur("/S").kod == 0
+    assert urun_kayitlari(wine) == {"{%s}" % urun_kodu("1.4.0"): "1.4.0"}
+
+    assert msiexec(wine, "/i", paket(wine, v15)) == 0
+    assert wine.unix(PROGRAM).read_bytes() == v15.read_bytes()
+    assert urun_kayitlari(wine) == {"{%s}" % urun_kodu("1.5.0"): "1.5.0"}
+    assert {p.name for p in (startup / "Vornik Rudir").iterdir()} == set(payload) - {".gitkeep"}
+    assert 'surum=1.5.0' in [s for s in wine.log() if s.startswith("başlangıç:")][-1]
+
+    assert msiexec(wine, "/x", paket(wine, v15)) == 0
+    assert not (startup / "Vornik Rudir").exists()
+    assert not wine.unix(PROGRAM).exists()
+    assert urun_kayitlari(wine) == {}
+
+
+def test_basarisiz_kurulum_geri_alinir(wine, msi_temiz, yayin, arac):
+    """Alphacam running: the executable ends with 1, and the package fails and rolls back."""
+    startup = hexagon(wine)
+    alphacam = arac("Acam.exe")
+    kod = msiexec(wine, "/i", paket(wine, yayin("1.4.0")))
+    alphacam.durdur()
+    assert kod in (1603, 1627), kod  # Windows: 1603; Wine: 1627
+    assert not (startup / "Vornik Rudir").exists()
+    assert not wine.unix(PROGRAM).exists()
+    assert urun_kayitlari(wine) == {}
+    # Why, in the executable's own log (msiexec's says only that the action failed).
+    assert "MESAJ: Alphacam AÇIK. Kurulum için Alphacam'i kapatıp Yeniden Dene'ye basın." in wine.log(), wine.log()
+
+
+def test_eski_surum_reddedilir(wine, msi_temiz, yayin):
+    startup = hexagon(wine)
+    assert msiexec(wine, "/i", paket(wine, yayin("1.5.0"))) == 0
+    assert msiexec(wine, "/i", paket(wine, yayin("1.4.0"))) != 0
+    assert urun_kayitlari(wine) == {"{%s}" % urun_kodu("1.5.0"): "1.5.0"}
+    assert wine.unix(PROGRAM).read_bytes() == yayin("1.5.0").read_bytes()
+    assert (startup / "Vornik Rudir").exists()
+    assert msiexec(wine, "/x", paket(wine, yayin("1.5.0"))) == 0

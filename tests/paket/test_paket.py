@@ -220,7 +220,10 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
             if komut[1] == "--build":
                 assert ozet(r.stdout + r.stderr) == ortak + ["  Time-stamped: yes"]
         assert "Linking" not in r.stdout  # the last build relinked nothing
-    assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered"]
+    # One time stamp for the executable, one for the MSI package built from it.
+    assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]
+    assert "MSI package: %s\n" % exe.with_suffix(".msi") in r.stdout
+    assert "  Signed:       yes" in r.stdout.split("MSI package:")[1]
 
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]
@@ -231,13 +234,14 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
         b"FileDescription": "Vornik  Rudir Alphacam eklenti kurulumu", b"FileVersion": "2.10.3.0",
         b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
     pe.close()
-    # As the release checklist gives it for a self-made certificate.
-    r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", exe],
-                       capture_output=True, text=True)
-    assert r.returncode == 0, r.stdout + r.stderr
-    assert "Signature verification: ok" in r.stdout.splitlines()
-    assert "Timestamp Server Signature verification: ok" in r.stdout.splitlines()
-    assert "Issuer: /CN=Deneme Zaman Damgasi CA" in r.stdout
+    # As the release checklist gives it for a self-made certificate: the executable and the MSI package.
+    for dosya in (exe, exe.with_suffix(".msi")):
+        r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", dosya],
+                           capture_output=True, text=True)
+        assert r.returncode == 0, r.stdout + r.stderr
+        assert "Signature verification: ok" in r.stdout.splitlines()
+        assert "Timestamp Server Signature verification: ok" in r.stdout.splitlines()
+        assert "Issuer: /CN=Deneme Zaman Damgasi CA" in r.stdout
     assert parola not in cikti
     for kok, _, dosyalar in os.walk(klasor):
         for ad in dosyalar:

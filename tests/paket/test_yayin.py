@@ -59,6 +59,7 @@ def test_deneme_ve_yayin_ayri_klasorlerde_projesiz_yayin_reddedilir(klon, ortam,
     basarili("cmake", "--preset", "windows", "-DBUILD_TESTING=ON")
     cikti = basarili("cmake", "--build", "--preset", "windows")
     assert list(yayin.parent.rglob("VornikRudir-Kurulum.exe")) == [yayin]
+    assert list(yayin.parent.rglob("*.msi")) == [yayin.with_suffix(".msi")]  # the MSI package beside it
     assert not (yayin.parent / "tests").exists() and not (yayin.parent / "CTestTestfile.cmake").exists()
     beklenen = ["Installer: %s" % yayin, "  Version:      1.4.0", "  Release date: 2026-09-29 15:32",
                 "  Payload:      1 files, 13 bytes from %s" % payload,

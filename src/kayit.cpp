@@ -157,7 +157,9 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     if (!kurulamayanlar.empty()) logYaz("uygulama kaydı, kurulamayan hedefler olmadan yazıldı: %v", kurulamayanlar);
     // A per-machine installation replaces the user's own entry. Not in the
     // elevated copy: it may run as another administrator, whose entry it would see.
-    if (kapsam == KayitKoku::makine && !yukseltilmis) return kaydiKaldir(KayitKoku::kullanici);
+    if (kapsam == KayitKoku::makine && !yukseltilmis && kayitVar(KayitKoku::kullanici)) {
+        return kaydiKaldir(KayitKoku::kullanici);
+    }
     return {};
 }
 

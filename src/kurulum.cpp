@@ -101,7 +101,7 @@ int Kurulum::calis() {
         if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) {
             // The elevated copy worked per machine; the user's own entry is this
             // process's to remove (the copy may see another administrator's).
-            if (*kod == 0 && yukseltmeYapildi_) {
+            if (*kod == 0 && yukseltmeYapildi_ && kayitVar(KayitKoku::kullanici)) {
                 if (Hata h = kaydiKaldir(KayitKoku::kullanici)) logYaz("UYGULAMA KAYDI HATASI: %v", h);
             }
             return *kod;

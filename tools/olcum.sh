@@ -27,11 +27,13 @@ mkdir -p "$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup"
 
 sonuc="$(mktemp)"
 # "silent install" runs over the previous run's files (an update to the same
-# release); "first install" into a Startup folder emptied before each run.
+# release); "first install" into a Startup folder emptied before each run, with
+# no uninstaller kept from before.
 hyperfine --warmup 3 --runs 20 --export-json "$sonuc" -N \
   --command-name "no-op program" "wine $bos hicbirsey" \
   --command-name "silent install" "wine $kurulum /sessiz" \
-  --command-name "first install" --prepare "rm -rf '$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir'" \
+  --command-name "first install" \
+  --prepare "rm -rf '$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir' '$WINEPREFIX/drive_c/Program Files/Vornik Rudir'" \
   "wine $kurulum /sessiz" || {
   echo "A run failed; the end of the installer's log:"
   find "$WINEPREFIX/drive_c/users" -name 'vornik-kurulum-*.log' -exec tail -n 30 {} \;

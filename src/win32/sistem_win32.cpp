@@ -285,15 +285,25 @@ std::optional<std::string> Win32Sistem::geciciKlasor() {
 }
 
 std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
-    // The known folders (FOLDERID_ProgramFiles, FOLDERID_LocalAppData) through
-    // their CSIDL form, which fills a buffer and so needs no COM allocator.
+    wchar_t tampon[MAX_PATH];
+    if (k == BilinenKlasor::programDosyalari) {
+        // FOLDERID_ProgramFiles of a 64-bit process is this machine-wide value
+        // (the environment's ProgramFiles is a copy the user can change); read
+        // here, it spares shell32 and all it loads.
+        DWORD boyut = sizeof tampon;
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir",
+                         RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, tampon, &boyut) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        return dar(tampon, wcsnlen(tampon, std::size(tampon)));
+    }
+    // FOLDERID_LocalAppData through its CSIDL form, which fills a buffer and so
+    // needs no COM allocator.
     using Islev = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
     const auto shGetFolderPathW = sistemIslevi<Islev>(L"shell32.dll", "SHGetFolderPathW");
-    wchar_t tampon[MAX_PATH];
-    const int csidl = k == BilinenKlasor::programDosyalari ? 0x26 /* CSIDL_PROGRAM_FILES */
-                                                          : 0x1c /* CSIDL_LOCAL_APPDATA */;
-    if (!shGetFolderPathW || shGetFolderPathW(nullptr, csidl | 0x4000 /* CSIDL_FLAG_DONT_VERIFY */, nullptr, 0,
-                                              tampon) != S_OK) {
+    if (!shGetFolderPathW ||
+        shGetFolderPathW(nullptr, 0x1c /* CSIDL_LOCAL_APPDATA */ | 0x4000 /* CSIDL_FLAG_DONT_VERIFY */, nullptr, 0,
+                         tampon) != S_OK) {
         return std::nullopt;
     }
     return dar(tampon, wcsnlen(tampon, std::size(tampon)));
@@ -414,10 +424,30 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
 }
 
 bool Win32Sistem::msiUrunuVarMi(std::string_view yukseltmeKodu) {
+    // Windows Installer keeps a machine's UpgradeCodes under this key, each in its
+    // packed form: without it there is no product, and msi.dll (which loads much
+    // of the system with it) stays unloaded. With it, msi.dll has the last word.
+    const std::wstring kod = genis(yukseltmeKodu);
+    if (kod.size() != 38) return false;
+    std::wstring paketli;
+    for (const auto& [bas, uzunluk] : {std::pair{1, 8}, {10, 4}, {15, 4}}) {
+        paketli.append(kod.rbegin() + (38 - bas - uzunluk), kod.rbegin() + (38 - bas));
+    }
+    for (size_t i = 20; i < 37; i += 2) {
+        if (kod[i] == L'-') ++i;
+        paketli += kod[i + 1];
+        paketli += kod[i];
+    }
+    Anahtar a;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      (L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UpgradeCodes\\" + paketli).c_str(), 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, a.adres()) != ERROR_SUCCESS) {
+        return false;
+    }
     using Islev = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
     const auto bul = sistemIslevi<Islev>(L"msi.dll", "MsiEnumRelatedProductsW");
     wchar_t urun[39];
-    return bul && bul(genis(yukseltmeKodu).c_str(), 0, 0, urun) == ERROR_SUCCESS;
+    return bul && bul(kod.c_str(), 0, 0, urun) == ERROR_SUCCESS;
 }
 
 Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view parametreler) {

@@ -287,14 +287,14 @@ def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):
     assert len(semboller) == 5 and len(set(semboller)) == 3
 
 
-def test_kod_ve_calisma_zamani_124_kb_icinde(derleme):
+def test_kod_ve_calisma_zamani_128_kb_icinde(derleme):
     """The executable minus the payload's bytes (each distinct content once) and the icon groups: code,
     runtime, tables, headers and page padding. A library helper that comes back, or code that grows past a
-    page, shows here first. 124 KB: the 96 KB the program once fitted in, two pages for reaching every
+    page, shows here first. 128 KB: the 96 KB the program once fitted in, two pages for reaching every
     file below a Startup folder through handles (the folder type and ntdll's calls) and for one run at a
-    time, and five for the Apps & Features entry and the uninstaller kept with it (registry writes, the
-    copy of the program's own file, the temporary copy that removes it, Windows' list of removals at the
-    next start)."""
+    time, five for the Apps & Features entry and the uninstaller kept with it (registry writes, the copy
+    of the program's own file, the temporary copy that removes it, Windows' list of removals at the next
+    start), and one for leaving the entry to the MSI package (finding its UpgradeCode)."""
     exe = derleme / "ornek" / "VornikRudir-Kurulum.exe"
     icerikler = {p.read_bytes() for p in (derleme / "ornek-payload").iterdir() if p.is_file()}
     pe = pefile.PE(str(exe))
@@ -303,4 +303,4 @@ def test_kod_ve_calisma_zamani_124_kb_icinde(derleme):
     bolumler = {b.Name.rstrip(b"\0").decode(): b.SizeOfRawData for b in pe.sections}
     pe.close()
     ek = exe.stat().st_size - sum(map(len, icerikler)) - simgeler
-    assert ek <= 124 * 1024, "code and runtime take %d bytes; sections: %r" % (ek, bolumler)
+    assert ek <= 128 * 1024, "code and runtime take %d bytes; sections: %r" % (ek, bolumler)

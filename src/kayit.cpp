@@ -70,25 +70,18 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
         return {{}, Hata::yeni(kapsam == KayitKoku::makine ? "Program Files klasörü bilinmiyor"
                                                            : "LOCALAPPDATA klasörü bilinmiyor")};
     }
-    // The known folder itself, then one name at a time below it.
+    // The known folder itself, opened by its path: only administrators can put a
+    // link on the way to Program Files, and a user's own folder is the user's;
+    // then one name at a time below it.
     const std::string kok = kapsam == KayitKoku::makine ? ustKlasor(*klasor) : ustKlasor(ustKlasor(*klasor));
-    Sonuc<std::unique_ptr<Klasor>> k = hedefiAc(kok);
+    Sonuc<std::unique_ptr<Klasor>> k = os_.klasorAc(kok, true);
     if (k.hata) return {{}, k.hata};
     KaldiriciYeri y{nullptr, std::move(k.deger)};
     for (std::string_view ad : {std::string_view("Programs"), ayar_.dagitim}) {
         if (ad == "Programs" && kapsam == KayitKoku::makine) continue;
-        Sonuc<std::vector<Girdi>> g = listele(*y.klasor);
-        if (g.hata) return {{}, g.hata};
-        if (!yap) {
-            bool var = false;
-            for (const Girdi& e : g.deger) var = var || harfDuyarsizEsitMi(e.ad, ad);
-            if (!var) {
-                Hata h = Hata::yeni("open " + y.klasor->altYol(ad) + ": not found");
-                h.yok = true;
-                return {{}, h};
-            }
-        }
-        Sonuc<std::unique_ptr<Klasor>> alt = altKlasor(*y.klasor, g.deger, ad, "open");
+        // Opened by its name (a link or a file there is refused), made when missing.
+        Sonuc<std::unique_ptr<Klasor>> alt = y.klasor->klasorAc(ad);
+        if (alt.hata.yok && yap) alt = y.klasor->klasorYap(ad);
         if (alt.hata) return {{}, alt.hata};
         y.ust = std::move(y.klasor);
         y.klasor = std::move(alt.deger);
@@ -119,13 +112,12 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     }
     // A removal pending for the next restart must not take the new copy along;
     // the temporary copy that asked for it has done its work.
-    if (kapsam == KayitKoku::makine) {
+    if (kapsam == KayitKoku::makine && bekleyenSilmeleriBirak(klasor.yol())) {
         if (Sonuc<std::vector<Girdi>> g = listele(klasor); !g.hata) {
             for (const Girdi& e : g.deger) {
                 if (geciciDosyaMi(e.ad)) klasor.sil(e.ad);
             }
         }
-        bekleyenSilmeleriBirak(klasor.yol());
     }
 
     uint64_t bayt = 0;
@@ -270,9 +262,9 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
     return kod;
 }
 
-void Kurulum::bekleyenSilmeleriBirak(std::string_view klasor) {
+bool Kurulum::bekleyenSilmeleriBirak(std::string_view klasor) {
     const std::optional<KayitDegeri> d = os_.kayitDegeri(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
-    if (!d || d->tur != REG_MULTI_SZ_TURU) return;
+    if (!d || d->tur != REG_MULTI_SZ_TURU) return false;
     // Pairs of names, each ended by a NUL unit; an empty second name is a removal.
     // The pairs that stay are copied as they are stored.
     std::u16string birimler(d->veri.size() / 2, u'\0');
@@ -297,12 +289,13 @@ void Kurulum::bekleyenSilmeleriBirak(std::string_view klasor) {
         }
         bas = hedefSonu + 1;
     }
-    if (!birakildi) return;
+    if (!birakildi) return false;
     kalan += u'\0';
     const KayitYazimi yeni[] = {{std::string(bekleyenSilmeDegeri),
                                  KayitDegeri{REG_MULTI_SZ_TURU, std::string(reinterpret_cast<const char*>(kalan.data()),
                                                                             kalan.size() * 2)}}};
     if (Hata h = os_.kayitYaz(KayitKoku::makine, bekleyenSilmeAnahtari, yeni)) logYaz("UYARI: %v", h);
+    return true;
 }
 
 }  // namespace vornik

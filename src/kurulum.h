@@ -114,8 +114,8 @@ public:
     // started it has ended. The result is the exit code.
     int kopyayiSil(KayitKoku kapsam);
     // Takes the removals at the next restart of a folder and what is in it off
-    // Windows' list.
-    void bekleyenSilmeleriBirak(std::string_view klasor);
+    // Windows' list; true when there were any.
+    bool bekleyenSilmeleriBirak(std::string_view klasor);
 
     // Earlier installations, in an open Startup folder given what it holds, and in
     // an open distribution folder.

@@ -70,9 +70,16 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
         return {{}, Hata::yeni(kapsam == KayitKoku::makine ? "Program Files klasörü bilinmiyor"
                                                            : "LOCALAPPDATA klasörü bilinmiyor")};
     }
-    // The known folder itself, opened by its path: only administrators can put a
-    // link on the way to Program Files, and a user's own folder is the user's;
-    // then one name at a time below it.
+    // Opened by its path: only administrators can put a link on the way to, or
+    // in, Program Files, and a user's own folder is the user's. The copy's
+    // folder as it stands, for writing the copy into it.
+    if (yap) {
+        Sonuc<std::unique_ptr<Klasor>> k = os_.klasorAc(*klasor, true);
+        if (!k.hata) return {KaldiriciYeri{nullptr, std::move(k.deger)}, {}};
+        if (!k.hata.yok) return {{}, k.hata};
+    }
+    // Else the known folder, then one name at a time below it: made where missing,
+    // or held with its parent for a removal.
     const std::string kok = kapsam == KayitKoku::makine ? ustKlasor(*klasor) : ustKlasor(ustKlasor(*klasor));
     Sonuc<std::unique_ptr<Klasor>> k = os_.klasorAc(kok, true);
     if (k.hata) return {{}, k.hata};

@@ -141,11 +141,13 @@ private:
     // "Kurulum" or "Kaldırma": what the run does, in its messages.
     std::string_view islemAdi() const { return kaldir ? "Kaldırma" : "Kurulum"; }
 
-    // The copy's folder held open, and the folder it stands in.
+    // The copy's folder held open, and the folder it stands in (none where the
+    // folder was there to write into).
     struct KaldiriciYeri {
         std::unique_ptr<Klasor> ust, klasor;
     };
-    // Opened from the known folder down, one name at a time; made when yap.
+    // For writing (yap), the folder as it stands, else made; for a removal, opened
+    // from the known folder down, one name at a time.
     Sonuc<KaldiriciYeri> kaldiriciYeri(KayitKoku kapsam, bool yap);
     Hata kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam);
 

@@ -424,7 +424,12 @@ Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool 
     };
     if (baglariIzle) {
         Tutamac t = kokAc(tam);
-        if (!t) return {nullptr, hata("open", yol)};
+        if (!t) {
+            const DWORD kod = GetLastError();
+            Hata h = hata("open", yol, kod);
+            h.yok = kod == ERROR_FILE_NOT_FOUND || kod == ERROR_PATH_NOT_FOUND;
+            return {nullptr, h};
+        }
         const Kimlik k = kimligi(t.get());
         if (!(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) return {nullptr, hata("open", yol, ERROR_DIRECTORY)};
         return {std::make_unique<Win32Klasor>(std::move(t), std::string(yol)), {}};

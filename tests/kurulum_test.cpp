@@ -184,7 +184,7 @@ TEST_F(Kur, BosPayloadYalnizcaDagitimKlasorunuOlusturur) {
 
 class UrunAdi : public KurulumOrtami {
 protected:
-    UrunAdi() : KurulumOrtami(Ayarlar{"  Vornik  Rudir \t", "", "", "1", ""}) {}
+    UrunAdi() : KurulumOrtami(Ayarlar{"  Vornik  Rudir \t", "", "", "1", "", ""}) {}
 };
 
 TEST_F(UrunAdi, BosUrundeKirpilmisDagitimAdi) {

@@ -8,7 +8,7 @@ constexpr const char* hedef = "C:\\S";
 class Temizlik : public KurulumOrtami {
 protected:
     explicit Temizlik(std::string_view eski = sevkAyarlari.eski)
-        : KurulumOrtami(Ayarlar{"Vornik Rudir", "Vornik Rudir", eski, "1.4.0", "Orvant"}) {
+        : KurulumOrtami(Ayarlar{"Vornik Rudir", "Vornik Rudir", eski, "1.4.0", "Orvant", ""}) {
         os.klasorEkle(hedef);
     }
     std::vector<std::string> kalanlar() {

@@ -98,6 +98,8 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
 
 Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar) {
     const KayitKoku kapsam = os_.yonetimHakkiVar() ? KayitKoku::makine : KayitKoku::kullanici;
+    // Only a removal that took the entry away leaves removals for the next restart.
+    const bool kayitliydi = kayitVar(kapsam);
     const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
     if (program.hata) return program.hata;
 
@@ -119,7 +121,7 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     }
     // A removal pending for the next restart must not take the new copy along;
     // the temporary copy that asked for it has done its work.
-    if (kapsam == KayitKoku::makine && bekleyenSilmeleriBirak(klasor.yol())) {
+    if (kapsam == KayitKoku::makine && !kayitliydi && bekleyenSilmeleriBirak(klasor.yol())) {
         if (Sonuc<std::vector<Girdi>> g = listele(klasor); !g.hata) {
             for (const Girdi& e : g.deger) {
                 if (geciciDosyaMi(e.ad)) klasor.sil(e.ad);

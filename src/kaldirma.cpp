@@ -144,7 +144,7 @@ int Kurulum::kaldirmayiYap(const std::vector<std::string>& hedefler) {
     bool kayitKaldirildi = false;
     if (hatalar.empty()) {
         for (KayitKoku kapsam : {KayitKoku::makine, KayitKoku::kullanici}) {
-            if (kapsam == KayitKoku::makine ? !os_.yonetimHakkiVar() : yukseltilmis) continue;
+            if (kapsam == KayitKoku::makine ? !yonetici() : yukseltilmis) continue;
             kayitKaldirildi = kayitKaldirildi || kayitVar(kapsam);
             if (Hata h = kaydiKaldir(kapsam)) {
                 logYaz("UYGULAMA KAYDI HATASI: %v", h);

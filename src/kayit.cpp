@@ -97,7 +97,7 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
 }
 
 Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar) {
-    const KayitKoku kapsam = os_.yonetimHakkiVar() ? KayitKoku::makine : KayitKoku::kullanici;
+    const KayitKoku kapsam = yonetici() ? KayitKoku::makine : KayitKoku::kullanici;
     // Only a removal that took the entry away leaves removals for the next restart.
     const bool kayitliydi = kayitVar(kapsam);
     const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();

@@ -134,7 +134,7 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
             // Windows Installer's entry stands for the product; a standalone one
             // left from before goes (with the rights the package runs with).
             logYaz("uygulama kaydı Windows Installer'ın: %s", ayar_.msiYukseltmeKodu);
-            if (msi && os_.yonetimHakkiVar()) h = kaydiKaldir(KayitKoku::makine);
+            if (msi && yonetici()) h = kaydiKaldir(KayitKoku::makine);
         } else {
             h = kaydiYaz(kurulanlar, kurulamayanlar);
         }

@@ -122,6 +122,8 @@ public:
     void eskiKlasorleriSil(Klasor& hedef, const std::vector<Girdi>& girdiler);
     void artiklariSil(Klasor& klasor);
 
+    // Whether the run has administrator rights (elevated, or SYSTEM); asked once.
+    bool yonetici();
     // Opens a Startup folder; with administrator rights no link on its path is
     // followed.
     Sonuc<std::unique_ptr<Klasor>> hedefiAc(std::string_view hedef);
@@ -173,7 +175,7 @@ private:
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
-    std::optional<int> yonetimHakki_;  // 1 with administrator rights, 2 without; asked once
+    std::optional<bool> yonetimHakki_;  // asked once
 };
 
 // The date as YYYY-MM-DD, and the time of day as HH:MM:SS.

@@ -65,11 +65,15 @@ struct Kurulum::Yerlestirme {
     bool tasindi = false;  // the old one was moved away rather than given a second name
 };
 
+bool Kurulum::yonetici() {
+    if (!yonetimHakki_) yonetimHakki_ = os_.yonetimHakkiVar();
+    return *yonetimHakki_;
+}
+
 Sonuc<std::unique_ptr<Klasor>> Kurulum::hedefiAc(std::string_view hedef) {
     // With administrator rights a link on the way to a Startup folder is not
     // followed: users may make links in folders such as C:\ALPHACAM.
-    if (!yonetimHakki_) yonetimHakki_ = os_.yonetimHakkiVar() ? 1 : 2;
-    return os_.klasorAc(hedef, *yonetimHakki_ == 2);
+    return os_.klasorAc(hedef, !yonetici());
 }
 
 Hata Kurulum::dagitimaKur(Klasor& hedef) {

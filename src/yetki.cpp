@@ -14,7 +14,7 @@ std::optional<int> Kurulum::yazmaIzniAsamasi(const std::vector<std::string>& hed
     }
     // An entry per machine, and its copy under Program Files, are changed with
     // administrator rights only: without them the run would leave it stale.
-    if (!os_.yonetimHakkiVar() && kayitVar(KayitKoku::makine)) {
+    if (!yonetici() && kayitVar(KayitKoku::makine)) {
         logYaz("yazma izni YOK: %s", kayitYolu(KayitKoku::makine));
         hepsi = false;
     }

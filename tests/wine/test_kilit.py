@@ -1,5 +1,7 @@
 """One run at a time: a second run waits for the first, or ends with 1618; the lock of a killed run."""
+import os
 import re
+import signal
 import time
 
 import pytest
@@ -63,9 +65,16 @@ def test_birlikte_baslayan_iki_sessiz_calisma_sirayla_kurar(wine, buyuk):
     startup = hexagon(wine)
     program, dosyalar = buyuk
     ilk = wine.baslat("/sessiz", program=program)
-    # The first holds the lock once it has logged its targets; the second starts while it writes.
+    # The first holds the lock once it has logged its targets. It is held still there (the Unix process
+    # is the Windows one) until the second has met the lock: on a loaded machine the second's start
+    # could otherwise take longer than the first's whole work.
     bekle(lambda: any(s.startswith("bulunan Startup hedefleri") for s in wine.log()))
-    ikinci = wine.baslat("/S", program=program)
+    os.kill(ilk.pid, signal.SIGSTOP)
+    try:
+        ikinci = wine.baslat("/S", program=program)
+        bekle(lambda: BEKLENIYOR in wine.log() or ikinci.poll() is not None)
+    finally:
+        os.kill(ilk.pid, signal.SIGCONT)
     sonuclar = [wine.bitir(ilk), wine.bitir(ikinci)]
     for r in sonuclar:
         assert r.kod in (0, 1618 % 256), r

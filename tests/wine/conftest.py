@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import warnings
 from pathlib import Path
 
 import pytest
@@ -19,6 +20,7 @@ BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
               "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar",
               "Program Files/Vornik Rudir", "Program Files/Orvant")
+SESSIZ = re.compile(r"(^|[\s\"])/(sessiz|S|silent|verysilent|quiet)($|[\s\"])", re.I)
 KALDIRMA_ANAHTARI = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
 OTURUM_YONETICISI = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 
@@ -29,15 +31,17 @@ def pytest_addoption(parser):
 
 
 class Sonuc:
-    def __init__(self, kod, cikti, hata):
+    def __init__(self, kod, cikti, hata, log=""):
         # Run through the helper, the whole exit code (Wine hands Unix its low 8 bits).
         tam = re.findall(r"^yardimci: kod (\d+)$", hata, re.M)
         self.kod = int(tam[-1]) if tam else kod
         self.cikti = cikti
         self.hata = hata
+        self.log = log  # the default log's end as the run left it, for the failure's message
 
     def __repr__(self):
-        return "Sonuc(kod=%r, cikti=%r, hata=%r)" % (self.kod, self.cikti[-2000:], self.hata[-2000:])
+        return "Sonuc(kod=%r, cikti=%r, hata=%r, log=%r)" % (self.kod, self.cikti[-2000:], self.hata[-2000:],
+                                                             self.log)
 
 
 def wine_metni(kacisli):
@@ -86,7 +90,12 @@ class Wine:
         with open(cikti, "wb") as o, open(hata, "wb") as e:
             kod = subprocess.call(["wine", *map(str, argumanlar)], stdout=o, stderr=e, stdin=subprocess.DEVNULL,
                                   env=dict(self.ortam, **(ortam or {})), timeout=300)
-        return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"))
+        return self._sonuc(kod, cikti, hata)
+
+    def _sonuc(self, kod, cikti, hata):
+        log = self.log_dosyasi() if self.gecici else None
+        son = log.read_text("utf-8", "replace")[-2000:] if log and log.exists() else ""
+        return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"), son)
 
     def _komut_satiri(self, program, argumanlar, ortam):
         if ortam is None:
@@ -97,11 +106,23 @@ class Wine:
     def kur(self, *argumanlar, program=None, ortam=None):
         """Runs the installer to its end; ortam sets Windows environment variables (given, even empty,
         the run goes through the helper, and the result holds the whole exit code)."""
-        return self.komut(*self._komut_satiri(program or self.kurulum, argumanlar, ortam))
+        return self._kurulum(" ".join(argumanlar), *self._komut_satiri(program or self.kurulum, argumanlar, ortam))
 
     def satir(self, satir, program=None):
         """Runs the installer with a command line given as typed: quotes reach it unsplit."""
-        return self.komut(self.yardimci, "satir", self.windows(program or self.kurulum), satir)
+        return self._kurulum(satir, self.yardimci, "satir", self.windows(program or self.kurulum), satir)
+
+    def _kurulum(self, anahtarlar, *komut):
+        """A silent installer prints its first log line before anything can fail. A silent run that
+        failed having printed nothing was never started: Wine, now and then, fails to open the image
+        of a program started from a Unix command line (it then hands the path to start.exe, which
+        may fail in turn). Such a run goes once more, with a warning in the test report."""
+        r = self.komut(*komut)
+        if r.kod != 0 and not r.cikti and SESSIZ.search(anahtarlar):
+            warnings.warn("Wine did not start the installer (%s, exit %d, nothing printed, stderr %r): run again"
+                          % (anahtarlar, r.kod, r.hata[-300:]))
+            r = self.komut(*komut)
+        return r
 
     def baslat(self, *argumanlar, program=None, ortam=None, iz=False):
         """Starts the installer in the background; iz traces its message boxes."""
@@ -118,7 +139,7 @@ class Wine:
         cikti, hata, o, e = surec.dosyalar
         o.close()
         e.close()
-        return Sonuc(kod, cikti.read_text("utf-8", "replace"), hata.read_text("utf-8", "replace"))
+        return self._sonuc(kod, cikti, hata)
 
     # --- message boxes ---
     def pencereler(self):

@@ -114,11 +114,12 @@ class Wine:
 
     def _kurulum(self, anahtarlar, *komut):
         """A silent installer prints its first log line before anything can fail. A silent run that
-        failed having printed nothing was never started: Wine, now and then, fails to open the image
-        of a program started from a Unix command line (it then hands the path to start.exe, which
-        may fail in turn). Such a run goes once more, with a warning in the test report."""
+        failed having printed nothing, or only start.exe's complaint, was never started: Wine, now and
+        then, fails to open the image of a program started from a Unix command line (it then hands the
+        path to start.exe, which may fail in turn). Such a run goes once more, with a warning in the
+        test report."""
         r = self.komut(*komut)
-        if r.kod != 0 and not r.cikti and SESSIZ.search(anahtarlar):
+        if r.kod != 0 and (not r.cikti or r.cikti.startswith("ShellExecuteEx failed")) and SESSIZ.search(anahtarlar):
             warnings.warn("Wine did not start the installer (%s, exit %d, nothing printed, stderr %r): run again"
                           % (anahtarlar, r.kod, r.hata[-300:]))
             r = self.komut(*komut)

@@ -103,7 +103,9 @@ TEST_F(Kayit, GuncellemeTekKaydiYeniler) {
                                                                "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"}));
     // Nothing staged is left beside the copy.
     for (const std::string& y : os.tumYollar()) {
-        if (y.starts_with(kullaniciKaldiricisi)) EXPECT_FALSE(geciciDosyaMi(sonEleman(y))) << y;
+        if (y.starts_with(kullaniciKaldiricisi)) {
+            EXPECT_FALSE(geciciDosyaMi(sonEleman(y))) << y;
+        }
     }
 }
 

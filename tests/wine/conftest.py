@@ -85,7 +85,22 @@ class Wine:
         self._sayac += 1
         return self.calisma / ("%d.out" % self._sayac), self.calisma / ("%d.err" % self._sayac)
 
-    def komut(self, *argumanlar, ortam=None):
+    def komut(self, *argumanlar, ortam=None, sessiz_kurulum=False):
+        """Runs a program under Wine to its end. Now and then Wine fails to start a program given on a
+        Unix command line (the image cannot be opened; Wine hands the path to start.exe, which fails in
+        turn, with "ShellExecuteEx failed" or with exit 1 and nothing printed). Every program run here
+        prints something when it fails: reg and the helper their error, a batch its "kod" line, a
+        silent installer its first log line before anything can fail. A failure without it was not a
+        run of the program: it goes once more, with a warning in the test report."""
+        r = self._calistir(argumanlar, ortam)
+        if r.kod != 0 and (r.cikti.startswith("ShellExecuteEx failed") or
+                           not r.cikti and (sessiz_kurulum or not r.hata)):
+            warnings.warn("Wine did not start %s (exit %d, stdout %r, stderr %r): run again"
+                          % (" ".join(map(str, argumanlar)), r.kod, r.cikti[-300:], r.hata[-300:]))
+            r = self._calistir(argumanlar, ortam)
+        return r
+
+    def _calistir(self, argumanlar, ortam):
         cikti, hata = self._dosyalar()
         with open(cikti, "wb") as o, open(hata, "wb") as e:
             kod = subprocess.call(["wine", *map(str, argumanlar)], stdout=o, stderr=e, stdin=subprocess.DEVNULL,
@@ -106,24 +121,13 @@ class Wine:
     def kur(self, *argumanlar, program=None, ortam=None):
         """Runs the installer to its end; ortam sets Windows environment variables (given, even empty,
         the run goes through the helper, and the result holds the whole exit code)."""
-        return self._kurulum(" ".join(argumanlar), *self._komut_satiri(program or self.kurulum, argumanlar, ortam))
+        return self.komut(*self._komut_satiri(program or self.kurulum, argumanlar, ortam),
+                          sessiz_kurulum=bool(SESSIZ.search(" ".join(argumanlar))))
 
     def satir(self, satir, program=None):
         """Runs the installer with a command line given as typed: quotes reach it unsplit."""
-        return self._kurulum(satir, self.yardimci, "satir", self.windows(program or self.kurulum), satir)
-
-    def _kurulum(self, anahtarlar, *komut):
-        """A silent installer prints its first log line before anything can fail. A silent run that
-        failed having printed nothing, or only start.exe's complaint, was never started: Wine, now and
-        then, fails to open the image of a program started from a Unix command line (it then hands the
-        path to start.exe, which may fail in turn). Such a run goes once more, with a warning in the
-        test report."""
-        r = self.komut(*komut)
-        if r.kod != 0 and (not r.cikti or r.cikti.startswith("ShellExecuteEx failed")) and SESSIZ.search(anahtarlar):
-            warnings.warn("Wine did not start the installer (%s, exit %d, nothing printed, stderr %r): run again"
-                          % (anahtarlar, r.kod, r.hata[-300:]))
-            r = self.komut(*komut)
-        return r
+        return self.komut(self.yardimci, "satir", self.windows(program or self.kurulum), satir,
+                          sessiz_kurulum=bool(SESSIZ.search(satir)))
 
     def baslat(self, *argumanlar, program=None, ortam=None, iz=False):
         """Starts the installer in the background; iz traces its message boxes."""

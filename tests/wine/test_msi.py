@@ -44,9 +44,10 @@ def paket(wine, exe):
 
 def urun_kayitlari(wine):
     """The Apps & Features entries of the product: key name -> DisplayVersion."""
-    cikti = wine.komut("reg", "query", KALDIRMA, "/s").cikti
+    r = wine.komut("reg", "query", KALDIRMA, "/s")
+    assert r.kod == 0, r
     kayitlar, anahtar = {}, None
-    for satir in cikti.splitlines():
+    for satir in r.cikti.splitlines():
         if satir.startswith("HKEY_"):
             anahtar = satir.rsplit("\\", 1)[1]
         m = re.match(r"^    DisplayName    REG_SZ    (.*)$", satir)

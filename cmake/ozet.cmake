@@ -1,7 +1,9 @@
 # The build's closing summary, printed on every build of the installer, also one
 # that relinks nothing: what a publisher checks before handing the file on. The
 # signature is read from the file itself, not from the settings.
-#   cmake -DPROGRAM=... -DPAYLOAD=... -DSURUM=... -DYAYIN=... -DYAYIN_DERLEMESI=TRUE|FALSE -P ozet.cmake
+#   cmake -DPROGRAM=... -DPAYLOAD=... -DSURUM=... -DYAYIN=... -DYAYIN_DERLEMESI=TRUE|FALSE
+#         [-DANAHTAR=file|token] -P ozet.cmake
+# ANAHTAR: the kind of key the settings sign with (a key file, or a key on a token).
 
 # An unsigned little-endian integer of `uzunluk` bytes at `konum` in the file.
 function(sayi_oku konum uzunluk sonuc)
@@ -81,6 +83,9 @@ foreach(proje IN LISTS projeler)
   message("  SHA-256 of ${ad}: ${ozet}")
 endforeach()
 message("  Signed:       ${imzali}")
+if(imzali AND ANAHTAR)
+  message("  Signing key:  ${ANAHTAR}")
+endif()
 message("  Time-stamped: ${damgali}")
 if(imzali AND NOT damgali)
   message("WARNING: signed without a time stamp: the signature stops validating when the certificate "

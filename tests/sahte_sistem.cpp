@@ -360,7 +360,7 @@ void SahteSistem::agacKaldir(std::string_view yol) {
 
 void SahteSistem::sertBagEkle(std::string_view yol, std::string_view ad) {
     const Dugum* d = bul(yol, false);
-    if (d && d->icerik) yeniDugum(yer(ad, false), false, d->icerik);
+    if (d && d->icerik) yeniDugum(yer(ad, false), false, d->icerik).saltOkunur = d->saltOkunur;
 }
 
 // A folder of the stand-in held open: it holds on to the node, wherever that is
@@ -454,7 +454,7 @@ public:
         if (d->klasor || d->bag) return hata("link", ikisi, SahteSistem::erisimYok);
         if (dugum(yeni)) return hata("link", ikisi, "Cannot create a file when that file already exists.");
         if (os_.yazilamazMi(gercek(yeni))) return hata("link", ikisi, SahteSistem::erisimYok);
-        os_.yeniDugum(gercek(yeni), false, d->icerik);
+        os_.yeniDugum(gercek(yeni), false, d->icerik).saltOkunur = d->saltOkunur;
         ikinciAd_ = d->icerik.get();
         os_.degisiklikler.push_back("link " + ikisi);
         return {};

@@ -219,24 +219,24 @@ public:
                            adUSTUNE_YAZ | adPOSIX | adSALT_OKUNURA_BAKMA);
                 renameExYok_ = exDesteklenmez(st);
             }
-            if (renameExYok_) {
+            // Over a read-only file the older form is refused: its attribute is cleared
+            // where it has no other name, through a handle closed again before the
+            // rename (an open target fails it), and put back if the rename fails.
+            DWORD onceki = 0;
+            for (int kez = 0; renameExYok_ && kez < 2; ++kez) {
                 st = adVer(dosya.get(), t_.get(), hedef, FileRenameSinifi, TRUE);
-                // Over a read-only file the older form is refused: its attribute is
-                // cleared where it has no other name (the handle closed again, as an
-                // open target fails the rename), and put back if the rename fails.
                 HANDLE k = nullptr;
-                if (RtlNtStatusToDosError(st) == ERROR_ACCESS_DENIED &&
+                if ((kez == 0 ? RtlNtStatusToDosError(st) == ERROR_ACCESS_DENIED : st < 0) &&
                     icindeAc(t_.get(), hedef, FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_NON_DIRECTORY_FILE, paylasimHepsi,
                              &k) >= 0) {
-                    const DWORD onceki = saltOkunuruKaldir(Tutamac(k).get(), ikinciAdi_);
-                    if (onceki) {
-                        st = adVer(dosya.get(), t_.get(), hedef, FileRenameSinifi, TRUE);
-                        if (st < 0 && icindeAc(t_.get(), hedef, FILE_READ_ATTRIBUTES, FILE_OPEN,
-                                               FILE_NON_DIRECTORY_FILE, paylasimHepsi, &k) >= 0) {
-                            nitelikYaz(Tutamac(k).get(), onceki);
-                        }
+                    Tutamac kt(k);
+                    if (kez == 0) {
+                        onceki = saltOkunuruKaldir(k, ikinciAdi_);
+                    } else {
+                        nitelikYaz(k, onceki);
                     }
                 }
+                if (!onceki) break;
             }
             if (st >= 0) return {};
             const DWORD kod = RtlNtStatusToDosError(st);
@@ -261,13 +261,14 @@ public:
             return e;
         }
         Tutamac dosya(h);
-        // A link is given no second name; nor is what cannot be told apart from one.
-        FILE_ATTRIBUTE_TAG_INFO n;
-        if (!GetFileInformationByHandleEx(dosya.get(), FileAttributeTagInfo, &n, sizeof n)) return hata("link", ikisi);
-        if (bagMi(n.FileAttributes, n.ReparseTag)) return hata("link", ikisi, ERROR_ACCESS_DENIED);
+        // A link, or any reparse point, is given no second name; nor is a file whose
+        // attributes cannot be read.
+        const Kimlik k = kimligi(dosya.get());
+        if (!k.tamam) return hata("link", ikisi);
+        if (k.nitelik & FILE_ATTRIBUTE_REPARSE_POINT) return hata("link", ikisi, ERROR_ACCESS_DENIED);
         const NTSTATUS st = adVer(dosya.get(), t_.get(), genis(yeni), FileLinkSinifi, FALSE);
         if (st < 0) return ntHatasi("link", ikisi, st);
-        ikinciAdi_ = kimligi(dosya.get()).no;
+        ikinciAdi_ = k.no;
         return {};
     }
 
@@ -370,10 +371,13 @@ NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::wstring_view ad) {
     const Kimlik k = kimligi(h);
     bool tasindi = false;
     if (dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
-        // Named by the file's ID, unique on the volume.
-        std::wstring gecici = L".~vornik-sil-0000000000000000.tmp";
-        for (int i = 0; i < 16; ++i) gecici[28 - i] = L"0123456789abcdef"[(k.no >> (4 * i)) & 15];
-        tasindi = adVer(h, dis_.get(), gecici, FileRenameSinifi, FALSE) >= 0;
+        // Named by the file's ID in hexadecimal, unique on the volume; the digits
+        // stand where they go.
+        constexpr char kalip[] = ".~vornik-sil-0123456789abcdef.tmp";
+        wchar_t gecici[sizeof kalip - 1];
+        for (size_t i = 0; i < std::size(gecici); ++i) gecici[i] = static_cast<unsigned char>(kalip[i]);
+        for (int i = 0; i < 16; ++i) gecici[28 - i] = static_cast<unsigned char>(kalip[13 + ((k.no >> (4 * i)) & 15)]);
+        tasindi = adVer(h, dis_.get(), {gecici, std::size(gecici)}, FileRenameSinifi, FALSE) >= 0;
     }
     BOOLEAN sil = TRUE;
     NTSTATUS st = 0;

@@ -118,6 +118,40 @@ TEST_F(Kaldirma, SilinemeyenDosyaHedefiDusururDigerleriSilinir) {
     EXPECT_EQ(os.kutular.at(0).stil, 0x10u);
 }
 
+// Where the POSIX delete is missing (a network share, FAT, an older Windows), a
+// removed file that the antivirus or the indexer holds keeps its name listed until
+// they let go. It is moved out to the Startup folder first, so that the folders
+// being emptied go at once, and its name there goes when they let go.
+TEST_F(Kaldirma, TutulanDosyaninAdiKlasorleriBirakmaz) {
+    struct Durum {
+        const char* birim;
+        const char* tutulan;  // in the distribution folder
+        bool kalanAd;         // a name stays listed in the Startup folder until they let go
+    };
+    os.exsizBirimler = {"E:"};
+    for (const Durum& d : {Durum{"C:", "alt\\ic.bmp", false}, Durum{"E:", "alt\\ic.bmp", true},
+                           Durum{"E:", "Vornik Rudir.arb", true}, Durum{"E:", "Ikon.bmp", true}}) {
+        SCOPED_TRACE(std::string(d.birim) + " " + d.tutulan);
+        os.agacKaldir(std::string(d.birim) + "\\ALPHACAM");
+        const std::string startup = hexagonKur(std::string(d.birim) + "\\ALPHACAM");
+        const std::string dagitim = kurulu(startup);
+        os.tut(dagitim + "\\" + d.tutulan);
+        os.agacKaldir(logYolu);
+        EXPECT_EQ(calistir({"/kaldir"}), 0);
+        EXPECT_FALSE(logdaVar("klasör kaldı, eklentiye ait olmayan dosyalar içeriyor: " + dagitim));
+        EXPECT_FALSE(os.varMi(dagitim));
+        const std::vector<std::string> kalan = altindakiler(startup);
+        if (d.kalanAd) {
+            ASSERT_EQ(kalan.size(), 1u);
+            EXPECT_TRUE(kalan[0].starts_with(".~vornik-sil-") && kalan[0].ends_with(".tmp")) << kalan[0];
+        } else {
+            EXPECT_TRUE(kalan.empty());
+        }
+        os.birak();
+        EXPECT_TRUE(altindakiler(startup).empty());
+    }
+}
+
 TEST_F(Kaldirma, BaglarIzlenmez) {
     const std::string startup = hexagonKur();
     os.dosyaEkle("C:\\Korunan\\Vornik Rudir.arb", "dokunulmaz");

@@ -88,6 +88,56 @@ bool SahteSistem::yazilamazMi(std::string_view yol) const {
     return false;
 }
 
+bool SahteSistem::exsizMi(std::string_view yol) const {
+    const std::string y = yer(yol, false);
+    const std::string birim = katla(y.substr(0, birimUzunlugu(y)));
+    for (const std::string& b : exsizBirimler) {
+        if (katla(b) == birim) return true;
+    }
+    return false;
+}
+
+void SahteSistem::tut(std::string_view yol, int bekleme) {
+    if (const Dugum* d = bul(yol, false)) tutulanlar_[d->kimlik] = bekleme;
+}
+
+void SahteSistem::birak() {
+    for (auto& [k, kalan] : tutulanlar_) kalan = 1;
+    bekle(0);
+    --beklemeler;
+}
+
+void SahteSistem::bekle(uint32_t) {
+    ++beklemeler;
+    for (auto it = tutulanlar_.begin(); it != tutulanlar_.end();) {
+        if (--it->second > 0) {
+            ++it;
+            continue;
+        }
+        // The program lets go: a name removed meanwhile goes with it.
+        std::erase_if(dugumler_, [&](const auto& e) { return e.second.kimlik == it->first && e.second.silinecek; });
+        it = tutulanlar_.erase(it);
+    }
+}
+
+void SahteSistem::tutuluyorsaBekleyenYap(const Dugum& d) {
+    const std::string k = katla(d.yol);
+    if (tutulanlar_.count(d.kimlik) && exsizMi(d.yol)) {
+        dugumler_[k].silinecek = true;
+    } else {
+        dugumler_.erase(k);
+    }
+}
+
+void SahteSistem::saltOkunurYap(std::string_view yol) {
+    if (Dugum* d = bul(yol, false)) d->saltOkunur = true;
+}
+
+bool SahteSistem::saltOkunurMu(std::string_view yol) const {
+    const Dugum* d = bul(yol, false);
+    return d && d->saltOkunur;
+}
+
 Hata SahteSistem::arizaVarMi(std::string_view islem, std::string_view yol) {
     if (oncesinde) oncesinde(islem, yol);
     if (!ariza) return {};
@@ -310,14 +360,16 @@ void SahteSistem::agacKaldir(std::string_view yol) {
 
 void SahteSistem::sertBagEkle(std::string_view yol, std::string_view ad) {
     const Dugum* d = bul(yol, false);
-    if (d && d->icerik) yeniDugum(yer(ad, false), false, d->icerik);
+    if (d && d->icerik) yeniDugum(yer(ad, false), false, d->icerik).saltOkunur = d->saltOkunur;
 }
 
 // A folder of the stand-in held open: it holds on to the node, wherever that is
 // moved, as a Windows handle does.
 class SahteKlasor final : public Klasor {
 public:
-    SahteKlasor(SahteSistem& os, uint64_t kimlik, std::string yol) : Klasor(std::move(yol)), os_(os), kimlik_(kimlik) {}
+    // dis: the folder the tree was opened from, none (0) for that folder itself.
+    SahteKlasor(SahteSistem& os, uint64_t kimlik, std::string yol, uint64_t dis = 0)
+        : Klasor(std::move(yol)), os_(os), kimlik_(kimlik), dis_(dis) {}
 
     Sonuc<std::vector<Girdi>> listele() override {
         if (Hata h = os_.arizaVarMi("open", yol())) return {{}, h};
@@ -340,7 +392,7 @@ public:
         if (!d) return {nullptr, hata("open", altYol(ad), SahteSistem::bulunamadi)};
         if (d->bag) return {nullptr, bagHatasi("open", altYol(ad))};
         if (!d->klasor) return {nullptr, hata("open", altYol(ad), "The directory name is invalid.")};
-        return {std::make_unique<SahteKlasor>(os_, d->kimlik, altYol(ad)), {}};
+        return {std::make_unique<SahteKlasor>(os_, d->kimlik, altYol(ad), disi()), {}};
     }
 
     Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) override {
@@ -350,7 +402,7 @@ public:
         if (os_.yazilamazMi(gercek(ad))) return {nullptr, hata("mkdir", altYol(ad), SahteSistem::erisimYok)};
         const SahteSistem::Dugum& d = os_.yeniDugum(gercek(ad), true);
         os_.degisiklikler.push_back("mkdir " + altYol(ad));
-        return {std::make_unique<SahteKlasor>(os_, d.kimlik, altYol(ad)), {}};
+        return {std::make_unique<SahteKlasor>(os_, d.kimlik, altYol(ad), disi()), {}};
     }
 
     Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) override {
@@ -383,6 +435,9 @@ public:
         if (!e) return hata("rename", ikisi, SahteSistem::bulunamadi);
         const SahteSistem::Dugum* y = dugum(yeni);
         if ((y && y->klasor) || os_.yazilamazMi(gercek(yeni))) return hata("rename", ikisi, SahteSistem::erisimYok);
+        if (y && y->saltOkunur && os_.exsizMi(y->yol) && !yalnizBizimAdlar(*y)) {
+            return hata("rename", ikisi, SahteSistem::erisimYok);
+        }
         const std::string kaynak = e->yol;
         os_.dugumler_.erase(SahteSistem::katla(gercek(yeni)));
         os_.tasi(kaynak, gercek(yeni));
@@ -399,7 +454,8 @@ public:
         if (d->klasor || d->bag) return hata("link", ikisi, SahteSistem::erisimYok);
         if (dugum(yeni)) return hata("link", ikisi, "Cannot create a file when that file already exists.");
         if (os_.yazilamazMi(gercek(yeni))) return hata("link", ikisi, SahteSistem::erisimYok);
-        os_.yeniDugum(gercek(yeni), false, d->icerik);
+        os_.yeniDugum(gercek(yeni), false, d->icerik).saltOkunur = d->saltOkunur;
+        ikinciAd_ = d->icerik.get();
         os_.degisiklikler.push_back("link " + ikisi);
         return {};
     }
@@ -409,14 +465,12 @@ public:
         const SahteSistem::Dugum* d = dugum(ad);
         if (!d) return hata("remove", altYol(ad), SahteSistem::bulunamadi);
         const std::string k = SahteSistem::katla(d->yol);
-        if (d->klasor) {
-            for (const auto& [ak, alt] : os_.dugumler_) {
-                if (ak.starts_with(k + "\\")) return hata("remove", altYol(ad), "The directory is not empty.");
-            }
-        }
+        const bool exsiz = os_.exsizMi(d->yol);
+        if (d->klasor && !bosalir(k, exsiz)) return hata("remove", altYol(ad), "The directory is not empty.");
         if (os_.yazilamazMi(d->yol)) return hata("remove", altYol(ad), SahteSistem::erisimYok);
+        if (d->saltOkunur && exsiz && d->icerik.use_count() > 1) return hata("remove", altYol(ad), SahteSistem::erisimYok);
         os_.degisiklikler.push_back((d->klasor ? "rmdir " : "remove ") + altYol(ad));
-        os_.dugumler_.erase(k);
+        os_.tutuluyorsaBekleyenYap(disariTasi(*d, dis_));
         return {};
     }
 
@@ -425,12 +479,28 @@ public:
         const SahteSistem::Dugum* d = dugum(ad);
         if (!d) return {};
         const std::string k = SahteSistem::katla(d->yol);
-        for (auto it = os_.dugumler_.begin(); it != os_.dugumler_.end();) {
-            const bool altinda = it->first == k || it->first.starts_with(k + "\\");
-            it = altinda ? os_.dugumler_.erase(it) : std::next(it);
+        std::vector<const SahteSistem::Dugum*> altindakiler;
+        for (const auto& [ak, alt] : os_.dugumler_) {
+            if (ak == k || ak.starts_with(k + "\\")) altindakiler.push_back(&alt);
+        }
+        // Deepest first, as the real one removes them.
+        std::vector<SahteSistem::Dugum> kopyalar;
+        for (auto it = altindakiler.rbegin(); it != altindakiler.rend(); ++it) kopyalar.push_back(**it);
+        Hata ilk;
+        for (const SahteSistem::Dugum& a : kopyalar) {
+            const std::string ak = SahteSistem::katla(a.yol);
+            if (!a.klasor) {
+                os_.tutuluyorsaBekleyenYap(disariTasi(a, ak == k ? dis_ : disi()));
+                continue;
+            }
+            if (bosalir(ak, os_.exsizMi(a.yol))) {
+                os_.dugumler_.erase(ak);
+            } else if (!ilk) {
+                ilk = hata("remove", a.yol, "The directory is not empty.");
+            }
         }
         os_.degisiklikler.push_back("removeall " + altYol(ad));
-        return {};
+        return ilk;
     }
 
 private:
@@ -448,11 +518,47 @@ private:
         if (!tekAdMi(ad)) return hata(islem, altYol(ad), gecersizAd);
         if (Hata h = os_.arizaVarMi(islem, altYol(ad))) return h;
         if (os_.neredeyse(kimlik_).empty()) return hata(islem, altYol(ad), SahteSistem::bulunamadi);
+        // A removed name still listed cannot be opened.
+        if (const SahteSistem::Dugum* d = dugum(ad); d && d->silinecek) return hata(islem, altYol(ad), SahteSistem::erisimYok);
         return {};
+    }
+    uint64_t disi() const { return dis_ ? dis_ : kimlik_; }
+    // Whether the folder k is empty, or becomes so while it is tried again briefly
+    // where names removed meanwhile stay listed (exsiz).
+    bool bosalir(const std::string& k, bool exsiz) {
+        for (int deneme = 0;; ++deneme) {
+            bool bos = true;
+            for (const auto& [ak, alt] : os_.dugumler_) bos = bos && !ak.starts_with(k + "\\");
+            if (bos) return true;
+            if (!exsiz || deneme == 4) return false;
+            os_.bekle(100);
+        }
+    }
+    // Whether a read-only file's attribute may be cleared: it has one name, or one
+    // more that this folder gave it last.
+    bool yalnizBizimAdlar(const SahteSistem::Dugum& d) const {
+        return d.icerik.use_count() == 1 || (d.icerik.use_count() == 2 && d.icerik.get() == ikinciAd_);
+    }
+    // Where a program may hold a removed file and its name would stay listed, the
+    // file is first moved out to the folder the tree was opened from, under a
+    // temporary name: the node where it stands now.
+    const SahteSistem::Dugum& disariTasi(const SahteSistem::Dugum& d, uint64_t nereye) {
+        const std::string dis = nereye ? os_.neredeyse(nereye) : std::string();
+        if (d.klasor || dis.empty() || !os_.exsizMi(d.yol) || !os_.tutulanlar_.count(d.kimlik)) {
+            return os_.dugumler_.at(SahteSistem::katla(d.yol));
+        }
+        const std::string yeni = bicimle("%s\\.~vornik-sil-%d.tmp", {dis, d.kimlik});
+        if (os_.yazilamazMi(yeni) || os_.arizaVarMi("rename", d.yol + " " + yeni)) {
+            return os_.dugumler_.at(SahteSistem::katla(d.yol));
+        }
+        os_.tasi(std::string(d.yol), yeni);
+        return os_.dugumler_.at(SahteSistem::katla(yeni));
     }
 
     SahteSistem& os_;
     uint64_t kimlik_;
+    uint64_t dis_;
+    const std::string* ikinciAd_ = nullptr;  // the file this folder last gave a second name
 };
 
 Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool baglariIzle) {

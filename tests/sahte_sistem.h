@@ -32,6 +32,18 @@ public:
     // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
     void takas(std::string_view a, std::string_view b);
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
+    // Volumes (a path's beginning: "C:", "\\sunucu\pay") where Windows or the file
+    // system lacks the Ex forms of delete and rename (a network share, FAT, an older
+    // Windows). There a removed name stays listed while another program holds the
+    // file, and a read-only file is removed or renamed over only by clearing its
+    // attribute, which a file with a second name keeps.
+    std::set<std::string> exsizBirimler;
+    // Another program (an antivirus scan, the indexer) holds the file at yol open,
+    // for so many waits (bekle), or until birak.
+    void tut(std::string_view yol, int bekleme = 1 << 30);
+    void birak();  // every program holding a file lets go
+    void saltOkunurYap(std::string_view yol);
+    bool saltOkunurMu(std::string_view yol) const;
     void kayitMetniKoy(KayitKoku kok, std::string_view anahtar, std::u16string_view metin, uint32_t tur = REG_SZ_TURU);
     // Values by root, key and value name ("" for the default value).
     std::map<std::tuple<KayitKoku, std::string, std::string>, KayitDegeri> kayit;
@@ -117,7 +129,7 @@ public:
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
     bool msiUrunuVarMi(std::string_view kod) override { return msiUrunleri.count(std::string(kod)) > 0; }
     Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
-    void bekle(uint32_t) override { ++beklemeler; }
+    void bekle(uint32_t) override;
 
     // --- The run's lock, and a run that must end at once ---
     // Answers of successive lock requests; alindi once they run out.
@@ -147,6 +159,8 @@ private:
         bool klasor = false;
         std::shared_ptr<std::string> icerik;  // shared by the names of a hard-linked file
         std::optional<std::string> bag;       // a link's target
+        bool saltOkunur = false;
+        bool silinecek = false;  // removed, listed until the program holding it lets go
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
     static std::string katla(std::string_view duz);   // the case-folded key of a cleaned path
@@ -159,6 +173,10 @@ private:
     const Dugum* bul(std::string_view yol, bool sonunuIzle = true) const;
     bool ustKlasorVarMi(std::string_view yol) const;
     bool yazilamazMi(std::string_view yol) const;
+    bool exsizMi(std::string_view yol) const;
+    // Removes a node on a volume without the Ex forms while a program holds it:
+    // listed, as removed, until it lets go.
+    void tutuluyorsaBekleyenYap(const Dugum& d);
 
     // The path at which the node kimlik stands now; empty once it is gone.
     std::string neredeyse(uint64_t kimlik) const;
@@ -170,6 +188,7 @@ private:
     std::map<std::string, Dugum> dugumler_;
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
+    std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
     int64_t saatNs_ = 1'700'000'000'000'000'000;
 };
 

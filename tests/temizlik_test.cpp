@@ -50,6 +50,50 @@ TEST_F(Temizlik, SilinemeyenKlasorHatasiylaLoglanir) {
                                   "process cannot access the file because it is being used by another process."}));
 }
 
+// An earlier release's folder holding a file the antivirus holds, where a removed
+// name stays listed until it lets go (the E: volume lacks the POSIX delete): the
+// file goes out to the Startup folder first; where it cannot, the folder's removal
+// is tried again briefly.
+TEST_F(Temizlik, TutulanDosyaliEskiKlasorBeklenirYaDaDisariTasinir) {
+    struct Durum {
+        const char* hedef;
+        bool tasimaOlmaz;
+        int tutma;  // waits until the antivirus lets go
+        int beklemeler;
+        std::vector<std::string> log;
+    };
+    os.exsizBirimler = {"E:"};
+    const std::string silinemedi =
+        "eski klasör silinemedi \"VornikRudir\": remove E:\\S\\VornikRudir\\alt: The directory is not empty.";
+    for (const Durum& d : {
+             Durum{"C:\\S", false, 1 << 30, 0, {"eski klasör silindi: \"VornikRudir\""}},
+             Durum{"E:\\S", false, 1 << 30, 0, {"eski klasör silindi: \"VornikRudir\""}},
+             Durum{"E:\\S", true, 2, 2, {"eski klasör silindi: \"VornikRudir\""}},
+             Durum{"E:\\S", true, 1 << 30, 8, {silinemedi}},  // alt, then the folder
+         }) {
+        SCOPED_TRACE(std::string(d.hedef) + (d.tasimaOlmaz ? " taşınamaz " : " ") + std::to_string(d.tutma));
+        const std::string eski = std::string(d.hedef) + "\\VornikRudir";
+        os.agacKaldir(d.hedef);
+        os.agacKaldir(logYolu);
+        os.dosyaEkle(eski + "\\alt\\Vornik.arb", "eski");
+        os.dosyaEkle(eski + "\\Vornik.txt", "eski");
+        os.tut(eski + "\\alt\\Vornik.arb", d.tutma);
+        os.ariza = [&](std::string_view islem, std::string_view yol) {
+            return std::string(d.tasimaOlmaz && islem == "rename" && yol.find(".~vornik-sil-") != std::string_view::npos
+                                   ? "Access is denied."
+                                   : "");
+        };
+        os.beklemeler = 0;
+        eskiKlasorleriSil(d.hedef);
+        EXPECT_EQ(logSatirlari(), d.log);
+        EXPECT_EQ(os.beklemeler, d.beklemeler);
+        EXPECT_EQ(os.varMi(eski), d.log != std::vector<std::string>{"eski klasör silindi: \"VornikRudir\""});
+        os.birak();
+        os.agacKaldir(eski);
+        EXPECT_TRUE(os.klasorListele(d.hedef).deger.empty());
+    }
+}
+
 TEST_F(Temizlik, OkunamayanHedefSessizceAtlanir) {
     eskiKlasorleriSil("C:\\yok");
     artiklariSil("C:\\yok\\Vornik Rudir");

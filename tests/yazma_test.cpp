@@ -130,6 +130,41 @@ TEST_F(Yazma, DosyaAdindakiBagYaDaIkinciAdYerineKonurGosterdigiDegismez) {
     EXPECT_TRUE(geciciler().empty());
 }
 
+// An earlier release's read-only file. The Ex rename replaces it without touching
+// the attribute; where only the older form works (E:, a share), its attribute is
+// cleared first, unless a name this run did not give shares the file.
+TEST_F(Yazma, SaltOkunurEskiDosyaBirimineGoreDegisir) {
+    struct Durum {
+        const char* kok;
+        bool disaridaAdi;  // a second name outside
+        bool kurulur;
+    };
+    os.exsizBirimler = {"E:"};
+    const std::string disarida = "C:\\Disarida\\kopya.arb";
+    for (const Durum& d : {Durum{"C:\\ALPHACAM", true, true}, Durum{"E:\\ALPHACAM", false, true},
+                           Durum{"E:\\ALPHACAM", true, false}}) {
+        SCOPED_TRACE(std::string(d.kok) + (d.disaridaAdi ? " dışarıda adı var" : ""));
+        os.agacKaldir(d.kok);
+        os.agacKaldir("C:\\Disarida");
+        const std::string arb = hexagonKur(d.kok) + "\\Vornik Rudir\\Vornik Rudir.arb";
+        os.dosyaEkle(arb, "eski");
+        os.saltOkunurYap(arb);
+        if (d.disaridaAdi) {
+            os.klasorEkle("C:\\Disarida");
+            os.sertBagEkle(arb, disarida);
+        }
+        EXPECT_EQ(calistir({"/sessiz"}) == 0, d.kurulur);
+        EXPECT_EQ(os.icerik(arb), d.kurulur ? "ARB" : "eski");
+        if (d.disaridaAdi) {
+            EXPECT_EQ(os.icerik(disarida), "eski");
+            EXPECT_TRUE(os.saltOkunurMu(disarida));
+        }
+        // The second name given for the switch shares the attribute and the outside
+        // name: it cannot go either.
+        EXPECT_EQ(geciciler().size(), d.kurulur ? 0u : 1u);
+    }
+}
+
 // A failure while staging, at the first, middle or last file: the installed
 // release stays byte for byte, and no staged file is left.
 TEST_F(Yazma, HazirlikHatasindaKuruluSurumAynenKalir) {

@@ -53,15 +53,14 @@ struct AdBilgisi {
     WCHAR ad[1];
 };
 
-// Whether Windows knows the Ex forms of rename and delete (Windows 10 1709 and
-// later); asked once, at first use.
+// Whether a call failed because the file system or Windows does not know the Ex
+// form of rename or delete (Windows 10 1709 and later, not on every file system).
 bool exDesteklenmez(NTSTATUS st) {
     return st == static_cast<NTSTATUS>(0xC000000DL)      // STATUS_INVALID_PARAMETER
            || st == durumUYGULANMADI                     //
            || st == static_cast<NTSTATUS>(0xC00000BBL)   // STATUS_NOT_SUPPORTED
            || st == static_cast<NTSTATUS>(0xC0000003L);  // STATUS_INVALID_INFO_CLASS
 }
-bool renameExYok = false, silExYok = false;
 std::vector<std::byte> okumaTamponu;  // for comparing files, made at first use
 
 // A folder's entries as NtQueryDirectoryFile gives them with their file IDs,
@@ -92,40 +91,34 @@ bool tutamacBagMi(HANDLE h) {
     return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &t, sizeof t) && bagMi(t.FileAttributes, t.ReparseTag);
 }
 
-// Removes what the handle holds (opened with DELETE and FILE_WRITE_ATTRIBUTES).
-// A read-only file goes without its attribute being changed where Windows can;
-// elsewhere the attribute is cleared only on a file with no other name, and put
-// back when the removal fails.
-NTSTATUS tutamaciSil(HANDLE h) {
-    IO_STATUS_BLOCK io;
-    if (!silExYok) {
-        ULONG bayrak = silDELETE | silPOSIX | silSALT_OKUNURA_BAKMA;
-        const NTSTATUS st = NtSetInformationFile(h, &io, &bayrak, sizeof bayrak, FileDispositionExSinifi);
-        if (!exDesteklenmez(st)) return st;
-        silExYok = true;
-    }
-    BOOLEAN sil = TRUE;
-    NTSTATUS st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
-    if (st != durumSILINEMEZ) return st;  // read-only
-    BY_HANDLE_FILE_INFORMATION b;
-    if (!GetFileInformationByHandle(h, &b) || !(b.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ||
-        b.nNumberOfLinks != 1) {
-        return st;
-    }
+// Writes the attributes of the file h holds (opened with any access) through a
+// handle opened again for that alone.
+bool nitelikYaz(HANDLE h, DWORD nitelik) {
+    Tutamac y(ReOpenFile(h, FILE_WRITE_ATTRIBUTES, paylasimHepsi, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
     FILE_BASIC_INFO temel{};
-    temel.FileAttributes = b.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
-    if (temel.FileAttributes == 0) temel.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!SetFileInformationByHandle(h, FileBasicInfo, &temel, sizeof temel)) return st;
-    st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
-    if (st < 0) {
-        temel.FileAttributes = b.dwFileAttributes;
-        SetFileInformationByHandle(h, FileBasicInfo, &temel, sizeof temel);
+    temel.FileAttributes = nitelik ? nitelik : FILE_ATTRIBUTE_NORMAL;
+    return y && SetFileInformationByHandle(y.get(), FileBasicInfo, &temel, sizeof temel);
+}
+
+// Clears the read-only attribute of the file h holds (opened with
+// FILE_READ_ATTRIBUTES) where the file has no other name, whose attribute would
+// change with it, than the one given to the file bizim: the attributes it had,
+// or 0 when it was left as it was.
+DWORD saltOkunuruKaldir(HANDLE h, uint64_t bizim = 0) {
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!GetFileInformationByHandle(h, &b)) return 0;
+    const bool ikinci = ((static_cast<uint64_t>(b.nFileIndexHigh) << 32) | b.nFileIndexLow) == bizim;
+    if (!(b.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || b.nNumberOfLinks != 1u + ikinci ||
+        !nitelikYaz(h, b.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY)) {
+        return 0;
     }
-    return st;
+    return b.dwFileAttributes;
 }
 
 NTSTATUS adVer(HANDLE h, HANDLE kok, std::wstring_view ad, FILE_INFORMATION_CLASS sinif, ULONG bayraklar) {
-    std::vector<std::byte> tampon(offsetof(AdBilgisi, ad) + ad.size() * sizeof(wchar_t));
+    // The I/O manager refuses a buffer shorter than the structure itself, which a
+    // one-character name would give.
+    std::vector<std::byte> tampon(std::max(sizeof(AdBilgisi), offsetof(AdBilgisi, ad) + ad.size() * sizeof(wchar_t)));
     auto* b = reinterpret_cast<AdBilgisi*>(tampon.data());
     b->bayraklar = bayraklar;
     b->kok = kok;
@@ -140,6 +133,17 @@ NTSTATUS adVer(HANDLE h, HANDLE kok, std::wstring_view ad, FILE_INFORMATION_CLAS
 class Win32Klasor final : public Klasor {
 public:
     Win32Klasor(Tutamac t, std::string yol) : Klasor(std::move(yol)), t_(std::move(t)) {}
+    // A folder opened inside ust: on the same volume (a mount point is a link, and
+    // refused), it knows what ust learnt of the information classes there, and
+    // holds the folder the whole tree was opened from.
+    Win32Klasor(Tutamac t, std::string yol, const Win32Klasor& ust)
+        : Klasor(std::move(yol)), t_(std::move(t)), renameExYok_(ust.renameExYok_), silExYok_(ust.silExYok_) {
+        HANDLE d = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), ust.dis_ ? ust.dis_.get() : ust.t_.get(), GetCurrentProcess(), &d, 0,
+                            FALSE, DUPLICATE_SAME_ACCESS)) {
+            dis_ = Tutamac(d);
+        }
+    }
 
     // Read from the handle; the folders and links it shows are remembered with
     // their file IDs, for what is opened by name afterwards.
@@ -177,13 +181,13 @@ public:
         if (Hata e = ac(ad, "open", klasorErisimi, FILE_OPEN, FILE_DIRECTORY_FILE, &h)) return {nullptr, e};
         Tutamac t(h);
         if (Hata e = klasorMu(ad, t.get())) return {nullptr, e};
-        return {std::make_unique<Win32Klasor>(std::move(t), altYol(ad)), {}};
+        return {std::make_unique<Win32Klasor>(std::move(t), altYol(ad), *this), {}};
     }
 
     Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) override {
         HANDLE h = nullptr;
         if (Hata e = ac(ad, "mkdir", klasorErisimi, FILE_CREATE, FILE_DIRECTORY_FILE, &h)) return {nullptr, e};
-        return {std::make_unique<Win32Klasor>(Tutamac(h), altYol(ad)), {}};
+        return {std::make_unique<Win32Klasor>(Tutamac(h), altYol(ad), *this), {}};
     }
 
     Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) override {
@@ -210,12 +214,30 @@ public:
         for (int deneme = 0; deneme < 5; ++deneme) {
             if (deneme > 0) Sleep(100);
             st = durumUYGULANMADI;
-            if (!renameExYok) {
+            if (!renameExYok_) {
                 st = adVer(dosya.get(), t_.get(), hedef, FileRenameExSinifi,
                            adUSTUNE_YAZ | adPOSIX | adSALT_OKUNURA_BAKMA);
-                renameExYok = exDesteklenmez(st);
+                renameExYok_ = exDesteklenmez(st);
             }
-            if (renameExYok) st = adVer(dosya.get(), t_.get(), hedef, FileRenameSinifi, TRUE);
+            // Over a read-only file the older form is refused: its attribute is cleared
+            // where it has no other name, through a handle closed again before the
+            // rename (an open target fails it), and put back if the rename fails.
+            DWORD onceki = 0;
+            for (int kez = 0; renameExYok_ && kez < 2; ++kez) {
+                st = adVer(dosya.get(), t_.get(), hedef, FileRenameSinifi, TRUE);
+                HANDLE k = nullptr;
+                if ((kez == 0 ? RtlNtStatusToDosError(st) == ERROR_ACCESS_DENIED : st < 0) &&
+                    icindeAc(t_.get(), hedef, FILE_READ_ATTRIBUTES, FILE_OPEN, FILE_NON_DIRECTORY_FILE, paylasimHepsi,
+                             &k) >= 0) {
+                    Tutamac kt(k);
+                    if (kez == 0) {
+                        onceki = saltOkunuruKaldir(k, ikinciAdi_);
+                    } else {
+                        nitelikYaz(k, onceki);
+                    }
+                }
+                if (!onceki) break;
+            }
             if (st >= 0) return {};
             const DWORD kod = RtlNtStatusToDosError(st);
             if (kod != ERROR_ACCESS_DENIED && kod != ERROR_SHARING_VIOLATION) break;
@@ -235,22 +257,27 @@ public:
         const std::string ikisi = altYol(ad) + " " + altYol(yeni);
         if (!tekAdMi(yeni)) return hata("link", ikisi, ERROR_INVALID_NAME);
         HANDLE h = nullptr;
-        if (Hata e = ac(ad, "link", FILE_WRITE_ATTRIBUTES, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &h)) return e;
+        if (Hata e = ac(ad, "link", FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &h)) {
+            return e;
+        }
         Tutamac dosya(h);
-        if (tutamacBagMi(dosya.get())) return hata("link", ikisi, ERROR_ACCESS_DENIED);
+        // A link, or any reparse point, is given no second name; nor is a file whose
+        // attributes cannot be read.
+        const Kimlik k = kimligi(dosya.get());
+        if (!k.tamam) return hata("link", ikisi);
+        if (k.nitelik & FILE_ATTRIBUTE_REPARSE_POINT) return hata("link", ikisi, ERROR_ACCESS_DENIED);
         const NTSTATUS st = adVer(dosya.get(), t_.get(), genis(yeni), FileLinkSinifi, FALSE);
         if (st < 0) return ntHatasi("link", ikisi, st);
+        ikinciAdi_ = k.no;
         return {};
     }
 
     Hata sil(std::string_view ad) override {
         HANDLE h = nullptr;
-        if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0, &h)) {
-            return e;
-        }
+        if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &h)) return e;
         Tutamac t(h);
         if (Hata e = klasorseDogrula(ad, t.get())) return e;
-        const NTSTATUS st = tutamaciSil(t.get());
+        const NTSTATUS st = tutamaciSil(t.get(), genis(ad));
         if (st < 0) return ntHatasi("remove", altYol(ad), st);
         return {};
     }
@@ -312,9 +339,62 @@ private:
         return {};
     }
 
+    NTSTATUS tutamaciSil(HANDLE h, std::wstring_view ad);
+
     Tutamac t_;
     std::vector<Bilinen> bilinen_;  // folders and links of the last listing, with their IDs
+    // Learnt at first use on this volume: Windows or the file system (a network
+    // share, FAT) lacks the Ex form of rename or of delete.
+    bool renameExYok_ = false, silExYok_ = false;
+    Tutamac dis_;  // the folder the tree was opened from; none in that folder itself
+    // The file last given a second name here: that name is no other program's,
+    // and a rename over the file may clear its read-only attribute.
+    uint64_t ikinciAdi_ = 0;
 };
+
+// Removes what the handle holds (opened with DELETE and FILE_READ_ATTRIBUTES),
+// where Windows can at once, even while another program holds the file open, and
+// without touching a read-only attribute. With the older form a name stays listed
+// until every program holding the file lets go (an antivirus scan, the indexer),
+// which keeps a folder being emptied from going: the file is first moved out, under
+// a temporary name, to the folder the tree was opened from. A read-only file's
+// attribute is cleared only where it has no other name, and put back when the
+// removal fails; a folder not yet empty is tried again briefly.
+NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::wstring_view ad) {
+    IO_STATUS_BLOCK io;
+    if (!silExYok_) {
+        ULONG bayrak = silDELETE | silPOSIX | silSALT_OKUNURA_BAKMA;
+        const NTSTATUS st = NtSetInformationFile(h, &io, &bayrak, sizeof bayrak, FileDispositionExSinifi);
+        if (!exDesteklenmez(st)) return st;
+        silExYok_ = true;
+    }
+    const Kimlik k = kimligi(h);
+    bool tasindi = false;
+    if (dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+        // Named by the file's ID in hexadecimal, unique on the volume; the digits
+        // stand where they go.
+        constexpr char kalip[] = ".~vornik-sil-0123456789abcdef.tmp";
+        wchar_t gecici[sizeof kalip - 1];
+        for (size_t i = 0; i < std::size(gecici); ++i) gecici[i] = static_cast<unsigned char>(kalip[i]);
+        for (int i = 0; i < 16; ++i) gecici[28 - i] = static_cast<unsigned char>(kalip[13 + ((k.no >> (4 * i)) & 15)]);
+        tasindi = adVer(h, dis_.get(), {gecici, std::size(gecici)}, FileRenameSinifi, FALSE) >= 0;
+    }
+    BOOLEAN sil = TRUE;
+    NTSTATUS st = 0;
+    for (int deneme = 0; deneme < 5; ++deneme) {
+        if (deneme > 0) Sleep(100);
+        st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
+        if (st != static_cast<NTSTATUS>(0xC0000101L)) break;  // STATUS_DIRECTORY_NOT_EMPTY
+    }
+    if (st == durumSILINEMEZ) {  // read-only
+        if (const DWORD onceki = saltOkunuruKaldir(h)) {
+            st = NtSetInformationFile(h, &io, &sil, sizeof sil, FileDispositionSinifi);
+            if (st < 0) nitelikYaz(h, onceki);
+        }
+    }
+    if (st < 0 && tasindi) adVer(h, t_.get(), ad, FileRenameSinifi, FALSE);
+    return st;
+}
 
 Sonuc<bool> Win32Klasor::icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) {
     HANDLE h = nullptr;

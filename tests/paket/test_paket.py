@@ -281,10 +281,10 @@ def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):
     dizin = (derleme / "uretilen" / "ikiz-kurulum" / "payload_dizin.cpp").read_text()
     yollar = re.findall(r'^    \{"([^"]*)", (?:true|false)', dizin, re.M)
     assert yollar == ["payload", "payload/Vornik Rudir.arb", "payload/alt", "payload/alt/derin",
-                      "payload/alt/derin/ucuncu.txt", "payload/alt/kopya.bmp", "payload/alt-b.eng",
-                      "payload/alt.txt"]
+                      "payload/alt/derin/ucuncu.txt", "payload/alt/kopya.bmp", "payload/alt/y",
+                      "payload/alt-b.eng", "payload/alt.txt"]
     semboller = re.findall(r'^    \{"[^"]*", false, (\w+), \d+\}', dizin, re.M)
-    assert len(semboller) == 5 and len(set(semboller)) == 3
+    assert len(semboller) == 6 and len(set(semboller)) == 4
 
 
 def test_kod_ve_calisma_zamani_128_kb_icinde(derleme):

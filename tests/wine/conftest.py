@@ -365,7 +365,7 @@ class Arac:
 
 @pytest.fixture
 def arac(wine):
-    """Starts the helper as arac(name, files to hold open without sharing...)."""
+    """Starts the helper as arac(name, files to hold open without sharing, or "+file" shared with everyone...)."""
     calisanlar = []
 
     def baslat(ad, *kilitli):

@@ -6,6 +6,25 @@ from test_kurulum import STARTUP, hexagon, kurulanlar, beklenen
 MASAUSTU_YOK = "etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)"
 
 
+@pytest.mark.parametrize("ad", ["Vornik Rudir.arb", "Yuzey.bmp"])
+def test_tarayicinin_tuttugu_dosya_klasoru_birakmaz(wine, arac, ad):
+    """A file an antivirus scan holds (shared with everyone) while /kaldir removes it. Wine, as Windows without
+    the POSIX delete (a network share, FAT), keeps a removed name listed until the holder lets go: the file is
+    moved out to the Startup folder first, so that the distribution folder goes at once."""
+    startup = hexagon(wine)
+    assert wine.kur("/sessiz").kod == 0
+    d = startup / "Vornik Rudir"
+    tarayici = arac("tarayici.exe", "+" + wine.windows(d / ad))
+    r = wine.kur("/kaldir", "/sessiz")
+    assert r.kod == 0, r
+    assert not d.exists()
+    assert not any(s.startswith("klasör kaldı") for s in wine.log()), wine.log()
+    kalan = [p.name for p in startup.iterdir()]
+    assert len(kalan) == 1 and kalan[0].startswith(".~vornik-sil-") and kalan[0].endswith(".tmp"), kalan
+    tarayici.durdur()
+    assert list(startup.iterdir()) == []
+
+
 def test_kurulum_sonra_kaldirma_eklentiyi_ve_bos_klasorleri_kaldirir(wine, payload):
     startup = hexagon(wine)
     wine.klasor("C:\\Program Files\\Hexagon\\Alphacam 2024")

@@ -167,4 +167,10 @@ def test_ayni_baytli_dosyalar_her_biri_kendi_adiyla_kurulur(wine):
     kaynak = wine.derleme / "ikiz-payload"
     kurulan = {str(p.relative_to(d)): p.read_bytes() for p in d.rglob("*") if p.is_file()}
     assert kurulan == {str(p.relative_to(kaynak)): p.read_bytes() for p in kaynak.rglob("*") if p.is_file()}
-    assert len(kurulan) == 5
+    # A one-character name too, the shortest a rename or a second name is given.
+    assert len(kurulan) == 6 and kurulan["alt/y"] == b"tek-harfli-ad"
+    # Over an earlier copy of it: its old file given a second name, the new one renamed over it.
+    (d / "alt" / "y").write_bytes(b"onceki")
+    r = wine.kur("/sessiz", program=wine.derleme / "ikiz" / "VornikRudir-Kurulum.exe")
+    assert r.kod == 0, r
+    assert (d / "alt" / "y").read_bytes() == b"tek-harfli-ad"

@@ -133,7 +133,11 @@ static int ortam(int argc, wchar_t **argv) {
 static int bekle(int argc, wchar_t **argv) {
     if (argc < 3) return 100;
     for (int i = 3; i < argc; ++i) {
-        HANDLE h = CreateFileW(argv[i], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        /* "+path": held as an antivirus scan or the indexer holds it, shared with everyone. */
+        const int paylasimli = argv[i][0] == L'+';
+        HANDLE h = CreateFileW(argv[i] + paylasimli, GENERIC_READ,
+                               paylasimli ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, NULL,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE) return 103;
     }
     hazir_yaz(argv[2]);

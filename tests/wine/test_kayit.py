@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from conftest import KALDIRMA_ANAHTARI, OTURUM_YONETICISI
+from conftest import KALDIRMA_ANAHTARI
 
 HKLM_KAYIT = "HKLM\\" + KALDIRMA_ANAHTARI
 STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
@@ -23,13 +23,6 @@ KILIT_BEKLEMESI = 30  # seconds a run waits for another's lock
 def hexagon(wine):
     wine.kayit("HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", "C:\\ALPHACAM")
     return wine.klasor(STARTUP)
-
-
-def bekleyenler(wine):
-    """The removals and renames waiting for the next start, as reg prints them."""
-    degerler = wine.kayit_degerleri(OTURUM_YONETICISI) or {}
-    deger = degerler.get("PendingFileRenameOperations", ("", ""))[1]
-    return [s for s in deger.split("\\0")]
 
 
 def silinmesini_bekle(yol, sure=60):
@@ -107,7 +100,7 @@ def test_kayit_degerleri_ve_uygulamalardan_kaldirma(wine, arac, tmp_path):
     log = wine.log()
     assert log[-3:] == ["kaldırıcı kaldırıldı: " + KOPYA, "yeniden başlatmada silinecek: " + gecici,
                         "yeniden başlatmada silinecek: " + KLASOR], log
-    assert bekleyenler(wine) == ["\\??\\" + gecici, "", "\\??\\" + KLASOR, ""], bekleyenler(wine)
+    assert wine.bekleyenler() == ["\\??\\" + gecici, "", "\\??\\" + KLASOR, ""], wine.bekleyenler()
     yeniden_baslat(wine, tutucu)
     assert not wine.unix(KLASOR).exists()
 
@@ -145,13 +138,13 @@ def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
     assert "kod 0" in r.cikti, r
     assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
     son = time.time() + 30
-    while "\\??\\" + KLASOR not in bekleyenler(wine) and time.time() < son:
+    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
         time.sleep(0.2)
-    assert "\\??\\" + KLASOR in bekleyenler(wine), wine.log()
-    liste = bekleyenler(wine)
+    assert "\\??\\" + KLASOR in wine.bekleyenler(), wine.log()
+    liste = wine.bekleyenler()
     r = wine.kur("/S")
     assert r.kod == 0, r
-    assert bekleyenler(wine) == liste
+    assert wine.bekleyenler() == liste
     yeniden_baslat(wine, tutucu)
     assert [p.name for p in wine.unix(KLASOR).iterdir()] == ["kaldir.exe"]
     assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()

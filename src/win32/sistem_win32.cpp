@@ -469,13 +469,12 @@ Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view paramet
     STARTUPINFOEXW bilgi{};
     bilgi.StartupInfo.cb = sizeof bilgi.StartupInfo;
     DWORD bayraklar = CREATE_BREAKAWAY_FROM_JOB;
-    if (n && InitializeProcThreadAttributeList(liste, 1, 0, &boyut)) {
-        if (UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, devir, n * sizeof(HANDLE), nullptr,
-                                      nullptr)) {
-            bilgi.StartupInfo.cb = sizeof bilgi;
-            bilgi.lpAttributeList = liste;
-            bayraklar |= EXTENDED_STARTUPINFO_PRESENT;
-        }
+    const bool listeVar = n && InitializeProcThreadAttributeList(liste, 1, 0, &boyut);
+    if (listeVar && UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, devir, n * sizeof(HANDLE),
+                                              nullptr, nullptr)) {
+        bilgi.StartupInfo.cb = sizeof bilgi;
+        bilgi.lpAttributeList = liste;
+        bayraklar |= EXTENDED_STARTUPINFO_PRESENT;
     }
     if (!bilgi.lpAttributeList) n = 0;
     std::string satir = "\"" + std::string(program) + "\" " + std::string(parametreler);
@@ -495,7 +494,7 @@ Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view paramet
         bayraklar &= ~CREATE_BREAKAWAY_FROM_JOB;
     }
     const DWORD kod = GetLastError();
-    if (bilgi.lpAttributeList) DeleteProcThreadAttributeList(liste);
+    if (listeVar) DeleteProcThreadAttributeList(liste);
     if (!basladi) return hata("exec", program, kod);
     CloseHandle(surec.hThread);
     CloseHandle(surec.hProcess);

@@ -4,8 +4,6 @@
 // (HKCU, the copy under %LOCALAPPDATA%\Programs). A running program cannot delete
 // its own file: the kept copy, removing itself, starts a temporary copy that
 // deletes it once it has ended.
-#include <cstring>
-
 #include "kurulum.h"
 #include "yol.h"
 
@@ -98,7 +96,7 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
 
 Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar) {
     const KayitKoku kapsam = yonetici() ? KayitKoku::makine : KayitKoku::kullanici;
-    // Only a removal that took the entry away leaves removals for the next restart.
+    // Only a removal that took the entry away leaves a temporary copy behind.
     const bool kayitliydi = kayitVar(kapsam);
     const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
     if (program.hata) return program.hata;
@@ -119,9 +117,11 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
             return h;
         }
     }
-    // A removal pending for the next restart must not take the new copy along;
-    // the temporary copy that asked for it has done its work.
-    if (kapsam == KayitKoku::makine && !kayitliydi && bekleyenSilmeleriBirak(klasor.yol())) {
+    // A temporary copy that removed an earlier one has done its work. The
+    // removals it left on Windows' list for the next restart stay there (that list
+    // is Windows' to write): its own name, gone by then, and the folder, whose
+    // removal fails while the new copy is in it.
+    if (kapsam == KayitKoku::makine && !kayitliydi) {
         if (Sonuc<std::vector<Girdi>> g = listele(klasor); !g.hata) {
             for (const Girdi& e : g.deger) {
                 if (geciciDosyaMi(e.ad)) klasor.sil(e.ad);
@@ -202,10 +202,10 @@ Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
         logYaz("kaldırıcı, bu çalışma bitince silinecek: %s (%s)", kopya, silici);
         return {};
     }
-    return kaldiriciKlasorunuSil(y.deger, kapsam);
+    return kaldiriciKlasorunuSil(y.deger);
 }
 
-Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam) {
+Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
     Klasor& klasor = *y.klasor;
     Sonuc<std::vector<Girdi>> g = listele(klasor);
     if (g.hata) return g.hata;
@@ -215,15 +215,19 @@ Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam) {
         if (Hata h = klasor.sil(e.ad); h && !h.yok && !geciciDosyaMi(e.ad)) return h;
     }
     logYaz("kaldırıcı kaldırıldı: %s", klasor.altYol(kaldiriciAdi));
-    // The folder goes when nothing else is in it; what an earlier removal left
-    // for the next restart is done.
+    // The folder goes when nothing else is in it.
     if (Hata h = y.ust->sil(sonEleman(klasor.yol()))) logYaz("kaldırıcının klasörü kaldı: %v", h);
-    if (kapsam == KayitKoku::makine) bekleyenSilmeleriBirak(klasor.yol());
     return {};
 }
 
 int Kurulum::kopyayiSil(KayitKoku kapsam) {
-    // The run that started this one holds the lock until it has ended.
+    // The runs that started this one hold the lock until they have ended, the
+    // last of them behind a box that a user may read for as long as they like:
+    // their ends are awaited without a limit, then the lock.
+    if (!beklenecekSurecler.empty()) {
+        logYaz("kaldırıcıyı başlatan çalışmaların bitmesi bekleniyor (%d)", beklenecekSurecler.size());
+        if (Hata h = os_.surecleriBekle(beklenecekSurecler)) logYaz("UYARI: %v", h);
+    }
     if (os_.kilitAl(kilitAdi(), kilitBeklemesiMs) == KilitSonucu::dolu) {
         logYaz("KALDIRICI SİLİNEMEDİ: başka bir kurulum ya da kaldırma sürüyor");
         return cikisBaskaKurulumSuruyor;
@@ -269,42 +273,6 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
         }
     }
     return kod;
-}
-
-bool Kurulum::bekleyenSilmeleriBirak(std::string_view klasor) {
-    const std::optional<KayitDegeri> d = os_.kayitDegeri(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
-    if (!d || d->tur != REG_MULTI_SZ_TURU) return false;
-    // Pairs of names, each ended by a NUL unit; an empty second name is a removal.
-    // The pairs that stay are copied as they are stored.
-    std::u16string birimler(d->veri.size() / 2, u'\0');
-    std::memcpy(birimler.data(), d->veri.data(), birimler.size() * 2);
-    std::u16string kalan;
-    bool birakildi = false;
-    for (size_t bas = 0; bas < birimler.size();) {
-        const size_t kaynakSonu = birimler.find(u'\0', bas);
-        if (kaynakSonu == std::u16string::npos || kaynakSonu + 1 >= birimler.size()) break;
-        const size_t hedefSonu = birimler.find(u'\0', kaynakSonu + 1);
-        if (hedefSonu == std::u16string::npos) break;
-        std::string kaynak = utf8e(std::u16string_view(birimler).substr(bas, kaynakSonu - bas));
-        if (kaynak.starts_with("\\??\\")) kaynak.erase(0, 4);
-        const bool bizim = hedefSonu == kaynakSonu + 1 && kaynak.size() >= klasor.size() &&
-                           harfDuyarsizEsitMi(std::string_view(kaynak).substr(0, klasor.size()), klasor) &&
-                           (kaynak.size() == klasor.size() || kaynak[klasor.size()] == '\\');
-        if (bizim) {
-            logYaz("yeniden başlatmada silinmeyecek: %s", kaynak);
-            birakildi = true;
-        } else if (!kaynak.empty()) {
-            kalan.append(birimler, bas, hedefSonu + 1 - bas);
-        }
-        bas = hedefSonu + 1;
-    }
-    if (!birakildi) return false;
-    kalan += u'\0';
-    const KayitYazimi yeni[] = {{std::string(bekleyenSilmeDegeri),
-                                 KayitDegeri{REG_MULTI_SZ_TURU, std::string(reinterpret_cast<const char*>(kalan.data()),
-                                                                            kalan.size() * 2)}}};
-    if (Hata h = os_.kayitYaz(KayitKoku::makine, bekleyenSilmeAnahtari, yeni)) logYaz("UYARI: %v", h);
-    return true;
 }
 
 }  // namespace vornik

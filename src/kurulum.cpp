@@ -1,6 +1,7 @@
 #include "kurulum.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "yol.h"
 
@@ -38,6 +39,11 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
         if (a == "/kopyayiSil=kullanici") kopyaSilmeKapsami = KayitKoku::kullanici;
+        if (a.starts_with("/bekle=")) {
+            uint64_t t = 0;
+            const char* son = a.data() + a.size();
+            if (std::from_chars(a.data() + 7, son, t).ptr == son && t != 0) beklenecekSurecler.push_back(t);
+        }
         if (harfDuyarsizEsitMi(a, "/msi")) msi = true;
         for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || harfDuyarsizEsitMi(a, s);
         for (std::string_view s : yardimAnahtarlari) yardim = yardim || harfDuyarsizEsitMi(a, s);

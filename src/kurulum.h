@@ -51,6 +51,8 @@ public:
     // Set in the temporary copy that removes a kept uninstaller: the scope of the
     // entry it belonged to.
     std::optional<KayitKoku> kopyaSilmeKapsami;
+    // Handed to that copy (/bekle=): handles to the runs it waits for.
+    std::vector<uint64_t> beklenecekSurecler;
     // Run by the MSI package, which owns the entry and the program: no entry or
     // copy of its own, and a standalone one goes.
     bool msi = false;
@@ -110,12 +112,9 @@ public:
     Hata kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar);
     // Removes the entry of a scope, then its copy and the copy's folder.
     Hata kaydiKaldir(KayitKoku kapsam);
-    // The run of the temporary copy: removes the kept copy once the run that
-    // started it has ended. The result is the exit code.
+    // The run of the temporary copy: removes the kept copy once the runs that
+    // started it have ended. The result is the exit code.
     int kopyayiSil(KayitKoku kapsam);
-    // Takes the removals at the next restart of a folder and what is in it off
-    // Windows' list; true when there were any.
-    bool bekleyenSilmeleriBirak(std::string_view klasor);
 
     // Earlier installations, in an open Startup folder given what it holds, and in
     // an open distribution folder.
@@ -151,7 +150,7 @@ private:
     // For writing (yap), the folder as it stands, else made; for a removal, opened
     // from the known folder down, one name at a time.
     Sonuc<KaldiriciYeri> kaldiriciYeri(KayitKoku kapsam, bool yap);
-    Hata kaldiriciKlasorunuSil(KaldiriciYeri& y, KayitKoku kapsam);
+    Hata kaldiriciKlasorunuSil(KaldiriciYeri& y);
 
     struct AcikKlasor;
     struct Yerlestirme;

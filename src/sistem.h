@@ -115,7 +115,9 @@ bool tekAdMi(std::string_view ad);
 Hata bagHatasi(std::string_view islem, std::string_view yol);
 
 // Where Windows keeps the files it is to remove or rename when it next starts:
-// pairs of NT paths (\??\C:\...), an empty second one for a removal.
+// pairs of NT paths (\??\C:\...), an empty second one for a removal. Only
+// Windows writes it (MoveFileEx): a program that rewrote it could lose another
+// installer's entry added meanwhile.
 inline constexpr std::string_view bekleyenSilmeAnahtari = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 inline constexpr std::string_view bekleyenSilmeDegeri = "PendingFileRenameOperations";
 
@@ -181,8 +183,16 @@ public:
     virtual YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) = 0;
     // Whether Windows Installer has a product of this UpgradeCode installed.
     virtual bool msiUrunuVarMi(std::string_view yukseltmeKodu) = 0;
-    // Starts program with the rights of this process, and does not wait for it.
+    // Starts program with the rights of this process, and does not wait for it. It
+    // starts in the system folder (no folder it might be asked to remove), out of
+    // a job that lets it go (a deployment agent's, which may end with it). It
+    // inherits handles to this process, and to the one that started this one where
+    // that holds the lock (ustSurecKilitSahibiMi), and nothing else: their values
+    // follow parametreler, each as " /bekle=<value>".
     virtual Hata surecBaslat(std::string_view program, std::string_view parametreler) = 0;
+    // Waits, without a limit, until the processes of handles this process was
+    // given that way have all ended.
+    virtual Hata surecleriBekle(std::span<const uint64_t> tutamaclar) = 0;
     virtual void bekle(uint32_t ms) = 0;
 
     // --- One run at a time, and a run that must end at once ---
@@ -190,7 +200,8 @@ public:
     // once taken, it stays held until the process ends.
     virtual KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) = 0;
     // Whether the process that started this one, as the OS recorded it when it
-    // made this process, holds the lock named ad.
+    // made this process, holds the lock named ad. Where it does, a handle to it is
+    // kept, opened while it waits for this process, for surecBaslat to hand on.
     virtual bool ustSurecKilitSahibiMi(std::string_view ad) = 0;
     // Where a run that must end at once (memory gone, a library limit) writes its
     // last lines: the log file, and standard output when silent. The Win32 side

@@ -286,16 +286,67 @@ TEST_F(Kayit, GeciciKopyaKaldiriciyiSiler) {
               "\\??\\C:\\Baska\\x.dll||\\??\\" + gecici + "||\\??\\" + std::string(makineKaldiricisi));
     EXPECT_TRUE(os.kutular.empty());
 
-    // A reinstallation before the restart keeps its folder, removes the temporary
-    // copy now (it has done its work), and leaves the other entries.
+    // A reinstallation before the restart removes the temporary copy now (it has
+    // done its work) and leaves Windows' list as it is, never rewritten: at the
+    // restart the folder's removal fails, as the new copy is in it.
+    const std::string liste = os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
     os.ariza = nullptr;
     os.program.deger = "C:\\indirilen\\VornikRudir-Kurulum.exe";
+    os.degisiklikler.clear();
     Kurulum yeniden(os, ayar, payload);
     EXPECT_EQ(yeniden.kur(std::vector<std::string>{"/S"}), 0);
-    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "\\??\\C:\\Baska\\x.dll");
-    EXPECT_TRUE(logdaVar("yeniden başlatmada silinmeyecek: " + std::string(makineKaldiricisi)));
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), liste);
+    for (const std::string& c : os.degisiklikler) EXPECT_FALSE(c.starts_with("regset HKLM\\SYSTEM")) << c;
     EXPECT_FALSE(os.varMi(gecici));
     EXPECT_EQ(os.icerik(makineKopyasi), os.programBaytlari);
+    os.yenidenBaslat();
+    EXPECT_EQ(os.icerik(makineKopyasi), os.programBaytlari);
+    EXPECT_EQ(deger(KayitKoku::makine, "DisplayIcon"), makineKopyasi);
+}
+
+// The temporary copy waits without a limit for the runs handed to it (the
+// removal whose last box a user may read for minutes, and in an elevated
+// removal also the run that asked for the elevation), then takes the lock
+// within the usual limit. Without them the lock's limit ends the wait.
+TEST_F(Kayit, GeciciKopyaBaslatanlariBekler) {
+    struct Durum {
+        const char* ne;
+        std::vector<std::string> ekler;
+        size_t verilen;  // handles the copy takes from its command line
+        bool beklemeBasarisiz;
+        int kod;
+        std::vector<uint64_t> beklenenler;
+    } durumlar[] = {
+        {"the removal handed", {"/bekle=40"}, 1, false, 0, {40}},
+        {"the elevated removal and the run that started it", {"/bekle=44", "/bekle=40"}, 2, false, 0, {44, 40}},
+        {"nothing handed", {}, 0, false, 1618, {}},
+        {"a value that is no handle", {"/bekle=x40", "/bekle=", "/bekle=0"}, 0, false, 1618, {}},
+        {"the wait fails", {"/bekle=40"}, 1, true, 1618, {}},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem m = baskaMakine();
+        m.dosyaEkle(kullaniciKopyasi, m.programBaytlari);
+        m.program.deger = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\.~vornik-kaldir-5-1.tmp";
+        m.kutudaBekleyenKilitSahibi = 40;
+        if (d.beklemeBasarisiz) {
+            m.ariza = [](std::string_view islem, std::string_view) { return islem == "wait" ? "The handle is invalid." : ""; };
+        }
+        std::vector<std::string> argumanlar{"/kopyayiSil=kullanici"};
+        argumanlar.insert(argumanlar.end(), d.ekler.begin(), d.ekler.end());
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(argumanlar), d.kod);
+        EXPECT_EQ(m.beklenenSurecler, d.beklenenler);
+        EXPECT_EQ(m.kilitIstekleri, (std::vector<std::string>{"vornik-kurulum-Vornik_Rudir 30000"}));
+        EXPECT_EQ(m.varMi(kullaniciKopyasi), d.kod != 0);
+        const std::vector<std::string> log = logDosyasiSatirlari(m, logYolu);
+        EXPECT_EQ(std::ranges::count(log, bicimle("kaldırıcıyı başlatan çalışmaların bitmesi bekleniyor (%d)",
+                                                  {d.verilen})),
+                  d.verilen ? 1 : 0);
+        if (d.beklemeBasarisiz) {
+            EXPECT_EQ(std::ranges::count(log, "UYARI: wait /bekle: The handle is invalid."), 1);
+        }
+    }
 }
 
 TEST_F(Kayit, GeciciKopyaDurumlari) {
@@ -342,12 +393,15 @@ TEST_F(Kayit, MsiKaydiSahiplenir) {
     os.yenidenBaslatmadaSil(std::string(makineKaldiricisi) + "\\.~vornik-kaldir-5-1.tmp");
     os.yenidenBaslatmadaSil("C:\\Baska\\x.dll");
     os.yenidenBaslatmadaSil(makineKaldiricisi);
+    const std::string liste = os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
     EXPECT_EQ(calistir({"/sessiz", "/msi"}), 0);
     EXPECT_TRUE(os.varMi(startup + "\\Vornik Rudir\\Vornik Rudir.arb"));
     EXPECT_EQ(os.kayitAnahtarlari(),
               (std::vector<std::string>{"HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR",
                                         "HKLM\\" + std::string(bekleyenSilmeAnahtari)}));
-    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "\\??\\C:\\Baska\\x.dll");
+    // Windows' list stays as it was: the removals on it fail harmlessly, their
+    // names gone.
+    EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), liste);
     EXPECT_FALSE(os.varMi(makineKaldiricisi));
     EXPECT_TRUE(logdaVar("uygulama kaydı Windows Installer'ın: " + kod));
 

@@ -1,5 +1,7 @@
 #include "sahte_sistem.h"
 
+#include <algorithm>
+
 #include "metin.h"
 #include "yol.h"
 
@@ -274,6 +276,34 @@ Hata SahteSistem::surecBaslat(std::string_view p, std::string_view parametreler)
     if (Hata h = arizaVarMi("exec", p)) return h;
     baslatilanlar.push_back(std::string(p) + " " + std::string(parametreler));
     return {};
+}
+
+Hata SahteSistem::surecleriBekle(std::span<const uint64_t> tutamaclar) {
+    if (Hata h = arizaVarMi("wait", "/bekle")) return h;
+    beklenenSurecler.insert(beklenenSurecler.end(), tutamaclar.begin(), tutamaclar.end());
+    if (kutudaBekleyenKilitSahibi && std::ranges::count(tutamaclar, *kutudaBekleyenKilitSahibi)) {
+        kutudaBekleyenKilitSahibi.reset();
+    }
+    return {};
+}
+
+void SahteSistem::yenidenBaslat() {
+    const std::string liste = kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri);
+    kayit.erase({KayitKoku::makine, std::string(bekleyenSilmeAnahtari), std::string(bekleyenSilmeDegeri)});
+    if (liste == "(yok)") return;
+    std::vector<std::string> adlar;
+    for (size_t bas = 0;;) {
+        const size_t son = liste.find('|', bas);
+        adlar.push_back(liste.substr(bas, son - bas));
+        if (son == std::string::npos) break;
+        bas = son + 1;
+    }
+    for (size_t i = 0; i < adlar.size(); i += 2) {
+        if (i + 1 < adlar.size() && !adlar[i + 1].empty()) continue;  // renames are not carried out here
+        const std::string k = anahtar(adlar[i].substr(4), false);
+        const bool dolu = std::ranges::any_of(dugumler_, [&](const auto& d) { return d.first.starts_with(k + "\\"); });
+        if (!dolu) dugumler_.erase(k);
+    }
 }
 
 std::optional<std::string> SahteSistem::ortamDegiskeni(std::string_view ad) {
@@ -620,6 +650,7 @@ YukseltmeSonucu SahteSistem::yoneticiOlarakCalistir(std::string_view p, std::str
 
 KilitSonucu SahteSistem::kilitAl(std::string_view ad, uint32_t beklemeMs) {
     kilitIstekleri.push_back(bicimle("%s %d", {ad, beklemeMs}));
+    if (kutudaBekleyenKilitSahibi) return KilitSonucu::dolu;
     if (kilitCevaplari.empty()) return KilitSonucu::alindi;
     const KilitSonucu s = kilitCevaplari.front();
     kilitCevaplari.pop_front();

@@ -129,13 +129,22 @@ public:
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
     bool msiUrunuVarMi(std::string_view kod) override { return msiUrunleri.count(std::string(kod)) > 0; }
     Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
+    Hata surecleriBekle(std::span<const uint64_t> tutamaclar) override;
     void bekle(uint32_t) override;
+    // Windows starting again: carries out its list of removals (a folder that
+    // still holds something stays), and the list is gone.
+    void yenidenBaslat();
 
     // --- The run's lock, and a run that must end at once ---
     // Answers of successive lock requests; alindi once they run out.
     std::deque<KilitSonucu> kilitCevaplari;
     std::vector<std::string> kilitIstekleri;  // "name milliseconds"
     bool ustSurecKilitSahibi = false;         // the process that started this one holds the lock
+    // A run, by the handle this process was handed for it, that holds the lock
+    // while its last box waits for the user: every wait for the lock ends with it
+    // held, until a wait for that run's end has returned.
+    std::optional<uint64_t> kutudaBekleyenKilitSahibi;
+    std::vector<uint64_t> beklenenSurecler;  // handles waited for, in order
     struct AcilCikis {
         std::string logDosyasi;
         bool sessiz = false;

@@ -451,16 +451,61 @@ bool Win32Sistem::msiUrunuVarMi(std::string_view yukseltmeKodu) {
 }
 
 Hata Win32Sistem::surecBaslat(std::string_view program, std::string_view parametreler) {
-    const std::wstring dosya = genis(program);
-    std::wstring satir = L"\"" + dosya + L"\" " + genis(parametreler);
-    STARTUPINFOW bilgi{};
-    bilgi.cb = sizeof bilgi;
-    PROCESS_INFORMATION surec{};
-    if (!CreateProcessW(dosya.c_str(), satir.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &bilgi, &surec)) {
-        return hata("exec", program);
+    // The handles it is given to wait on: this process, and the run that started
+    // this one where that holds the lock. Inherited through a list, so that no
+    // other inheritable handle (a deployment agent's pipe) stays open in it.
+    HANDLE devir[2];
+    DWORD n = 0;
+    Tutamac ben;
+    if (DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), ben.adres(), SYNCHRONIZE, TRUE,
+                        0)) {
+        devir[n++] = ben.get();
     }
+    if (ustSurec_) devir[n++] = ustSurec_.get();
+    SIZE_T boyut = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &boyut);
+    std::string alan(boyut, '\0');
+    const auto liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(alan.data());
+    STARTUPINFOEXW bilgi{};
+    bilgi.StartupInfo.cb = sizeof bilgi.StartupInfo;
+    DWORD bayraklar = CREATE_BREAKAWAY_FROM_JOB;
+    const bool listeVar = n && InitializeProcThreadAttributeList(liste, 1, 0, &boyut);
+    if (listeVar && UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, devir, n * sizeof(HANDLE),
+                                              nullptr, nullptr)) {
+        bilgi.StartupInfo.cb = sizeof bilgi;
+        bilgi.lpAttributeList = liste;
+        bayraklar |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+    if (!bilgi.lpAttributeList) n = 0;
+    std::string satir = "\"" + std::string(program) + "\" " + std::string(parametreler);
+    for (DWORD i = 0; i < n; ++i) satir += bicimle(" /bekle=%d", {reinterpret_cast<uintptr_t>(devir[i])});
+    std::wstring genisSatir = genis(satir);
+    // Its current folder is the system's: one it inherited could be the folder
+    // that it is to remove, held open by it.
+    wchar_t sistemKlasoru[MAX_PATH];
+    const UINT k = GetSystemDirectoryW(sistemKlasoru, MAX_PATH);
+    PROCESS_INFORMATION surec{};
+    BOOL basladi;
+    // A job that does not let its processes go refuses the start with "access denied".
+    while (!(basladi = CreateProcessW(genis(program).c_str(), genisSatir.data(), nullptr, nullptr, n != 0, bayraklar,
+                                      nullptr, k && k < MAX_PATH ? sistemKlasoru : nullptr, &bilgi.StartupInfo,
+                                      &surec)) &&
+           GetLastError() == ERROR_ACCESS_DENIED && (bayraklar & CREATE_BREAKAWAY_FROM_JOB)) {
+        bayraklar &= ~CREATE_BREAKAWAY_FROM_JOB;
+    }
+    const DWORD kod = GetLastError();
+    if (listeVar) DeleteProcThreadAttributeList(liste);
+    if (!basladi) return hata("exec", program, kod);
     CloseHandle(surec.hThread);
     CloseHandle(surec.hProcess);
+    return {};
+}
+
+Hata Win32Sistem::surecleriBekle(std::span<const uint64_t> tutamaclar) {
+    HANDLE h[MAXIMUM_WAIT_OBJECTS];
+    const DWORD n = static_cast<DWORD>(std::min<size_t>(tutamaclar.size(), MAXIMUM_WAIT_OBJECTS));
+    for (DWORD i = 0; i < n; ++i) h[i] = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(tutamaclar[i]));
+    if (WaitForMultipleObjects(n, h, TRUE, INFINITE) == WAIT_FAILED) return hata("wait", "/bekle");
     return {};
 }
 
@@ -537,8 +582,15 @@ bool Win32Sistem::ustSurecKilitSahibiMi(std::string_view ad) {
         if (g.th32ProcessID == ben) ust = g.th32ParentProcessID;
     });
     if (!ust) return false;
+    // Opened before its mark is looked for: a process that holds the mark then
+    // was alive, waiting for this one, when it was opened (its id cannot have
+    // passed to another process in between). Inheritable, for surecBaslat; where
+    // it cannot be opened (another user's process), it is not handed on.
+    Tutamac surec(OpenProcess(SYNCHRONIZE, TRUE, ust));
     const Tutamac isaret(OpenEventW(SYNCHRONIZE, FALSE, genelAd(ad, ust).c_str()));
-    return static_cast<bool>(isaret);
+    if (!isaret) return false;
+    ustSurec_ = std::move(surec);
+    return true;
 }
 
 void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz) {

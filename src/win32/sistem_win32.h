@@ -34,6 +34,7 @@ public:
     YukseltmeSonucu yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) override;
     bool msiUrunuVarMi(std::string_view yukseltmeKodu) override;
     Hata surecBaslat(std::string_view program, std::string_view parametreler) override;
+    Hata surecleriBekle(std::span<const uint64_t> tutamaclar) override;
     void bekle(uint32_t ms) override;
 
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
@@ -49,6 +50,7 @@ private:
     Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_
     bool kilitSahibi_ = false;
     Tutamac sahipIsareti_;  // tells the elevated copy that this process holds the lock
+    Tutamac ustSurec_;      // the run that started this one, where it holds the lock
 };
 
 }  // namespace vornik

@@ -243,6 +243,11 @@ class Wine:
                 degerler[m.group(1)] = (m.group(2), m.group(3))
         return degerler
 
+    def bekleyenler(self):
+        """The removals and renames waiting for the next start, as reg prints them."""
+        degerler = self.kayit_degerleri(OTURUM_YONETICISI) or {}
+        return degerler.get("PendingFileRenameOperations", ("", ""))[1].split("\\0")
+
     def toplu(self, *satirlar, iz=False):
         """Runs lines through cmd as a batch file (a command line as Windows stores it, quotes and
         all); the exit code of the batch's first command is printed as "kod N". With iz, started in the

@@ -10,25 +10,19 @@ import time
 
 import pytest
 
-from conftest import KALDIRMA_ANAHTARI, OTURUM_YONETICISI
+from conftest import KALDIRMA_ANAHTARI
 
 HKLM_KAYIT = "HKLM\\" + KALDIRMA_ANAHTARI
 STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
 KLASOR = "C:\\Program Files\\Vornik Rudir"
 KOPYA = KLASOR + "\\kaldir.exe"
 KALDIRILDI = "Vornik Rudir kaldırıldı."
+KILIT_BEKLEMESI = 30  # seconds a run waits for another's lock
 
 
 def hexagon(wine):
     wine.kayit("HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR", "C:\\ALPHACAM")
     return wine.klasor(STARTUP)
-
-
-def bekleyenler(wine):
-    """The removals and renames waiting for the next start, as reg prints them."""
-    degerler = wine.kayit_degerleri(OTURUM_YONETICISI) or {}
-    deger = degerler.get("PendingFileRenameOperations", ("", ""))[1]
-    return [s for s in deger.split("\\0")]
 
 
 def silinmesini_bekle(yol, sure=60):
@@ -76,13 +70,19 @@ def test_kayit_degerleri_ve_uygulamalardan_kaldirma(wine, arac, tmp_path):
     assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()
     assert "uygulama kaydı: %s (kaldırıcı: %s)" % (HKLM_KAYIT, KOPYA) in wine.log()
 
-    # Uninstall as Apps & Features starts it: the command line stored, through cmd; its box answered.
+    # Uninstall as Apps & Features starts it: the command line stored, through cmd; its box read for
+    # longer than a run waits for the lock, then answered. The temporary copy waits for the run all along.
     tutucu = arac("tutucu.exe")
     surec = wine.toplu(degerler["UninstallString"][1], iz=True)
     pencere = wine.kutu_bekle(surec)
     assert pencere, wine.bitir(surec, 5)
     wine.ekran_goruntusu(tmp_path / "kaldirildi.png")
     assert wine.kutu_metinleri(surec) == [KALDIRILDI]
+    time.sleep(KILIT_BEKLEMESI + 5)
+    log = wine.log()
+    assert "kaldırıcıyı başlatan çalışmaların bitmesi bekleniyor (1)" in log, log
+    assert not [s for s in log if s.startswith("KALDIRICI SİLİNEMEDİ")], log
+    assert wine.unix(KOPYA).exists()
     wine.tusla(pencere, "Return")
     r = wine.bitir(surec)
     assert "kod 0" in r.cikti, r
@@ -100,7 +100,7 @@ def test_kayit_degerleri_ve_uygulamalardan_kaldirma(wine, arac, tmp_path):
     log = wine.log()
     assert log[-3:] == ["kaldırıcı kaldırıldı: " + KOPYA, "yeniden başlatmada silinecek: " + gecici,
                         "yeniden başlatmada silinecek: " + KLASOR], log
-    assert bekleyenler(wine) == ["\\??\\" + gecici, "", "\\??\\" + KLASOR, ""], bekleyenler(wine)
+    assert wine.bekleyenler() == ["\\??\\" + gecici, "", "\\??\\" + KLASOR, ""], wine.bekleyenler()
     yeniden_baslat(wine, tutucu)
     assert not wine.unix(KLASOR).exists()
 
@@ -128,8 +128,9 @@ def test_guncelleme_tek_kayit_ve_baska_yerden_kaldirma(wine, surum_150):
 
 
 def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
-    """Installed again before the restart that was to remove the uninstaller's folder: the removal of
-    the folder is taken off Windows' list, and the new uninstaller survives the restart."""
+    """Installed again before the restart that was to remove the uninstaller's folder: Windows' list is
+    left as it is (only Windows writes it), and at the restart the temporary copy goes and the
+    folder's removal fails, as the new uninstaller is in it."""
     hexagon(wine)
     assert wine.kur("/S").kod == 0
     tutucu = arac("tutucu.exe")
@@ -137,13 +138,14 @@ def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
     assert "kod 0" in r.cikti, r
     assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
     son = time.time() + 30
-    while "\\??\\" + KLASOR not in bekleyenler(wine) and time.time() < son:
+    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
         time.sleep(0.2)
-    assert "\\??\\" + KLASOR in bekleyenler(wine), wine.log()
+    assert "\\??\\" + KLASOR in wine.bekleyenler(), wine.log()
+    liste = wine.bekleyenler()
     r = wine.kur("/S")
     assert r.kod == 0, r
-    assert "\\??\\" + KLASOR not in bekleyenler(wine)
-    assert "yeniden başlatmada silinmeyecek: " + KLASOR in wine.log()
+    assert wine.bekleyenler() == liste
     yeniden_baslat(wine, tutucu)
+    assert [p.name for p in wine.unix(KLASOR).iterdir()] == ["kaldir.exe"]
     assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()
     assert wine.kayit_degerleri(HKLM_KAYIT)["DisplayVersion"] == ("REG_SZ", "1.4.0")

@@ -111,8 +111,17 @@ def test_kurulum_yukseltme_ve_kaldirma(wine, msi_temiz, yayin, payload):
     # A standalone installation before: its entry and uninstaller give way to the package's.
     assert wine.kur("/S").kod == 0
     assert wine.kayit_degerleri("HKLM\\" + KALDIRMA_ANAHTARI)
+    # Removals at the next start that an earlier Uninstall of it left, and another program's: only
+    # Windows writes that list, and the package's run leaves it as it is.
+    wine.klasor("C:\\Disarida")
+    wine.unix("C:\\Disarida\\x.dll").write_bytes(b"")
+    r = wine.komut(wine.yardimci, "yenidenbaslatmada", "C:\\Program Files\\Vornik Rudir", "C:\\Disarida\\x.dll")
+    assert r.kod == 0, r
+    bekleyenler = wine.bekleyenler()
+    assert bekleyenler == ["\\??\\C:\\Program Files\\Vornik Rudir", "", "\\??\\C:\\Disarida\\x.dll", ""], bekleyenler
 
     assert msiexec(wine, "/i", paket(wine, v14)) == 0
+    assert wine.bekleyenler() == bekleyenler
     assert {p.name for p in (startup / "Vornik Rudir").iterdir()} == set(payload) - {".gitkeep"}
     assert wine.unix(PROGRAM).read_bytes() == v14.read_bytes()
     assert urun_kayitlari(wine) == {"{%s}" % urun_kodu("1.4.0"): "1.4.0"}

@@ -22,6 +22,9 @@
  *       holds the mutex Global\AD until DUR_DOSYASI exists, as a run of the
  *       installer would; with birakma, ends without releasing it, as a killed
  *       run does. Writes DUR_DOSYASI.hazir once it holds it.
+ *   yardimci yenidenbaslatmada YOL...
+ *       has Windows remove each YOL when it next starts (MoveFileEx), as a
+ *       removal by the installer's uninstaller, or another program, leaves it.
  *   yardimci hicbirsey
  *       does nothing: the baseline for timing.
  */
@@ -159,6 +162,13 @@ static int mesaj(int argc, wchar_t **argv) {
     return 0;
 }
 
+static int yenidenbaslatmada(int argc, wchar_t **argv) {
+    for (int i = 2; i < argc; ++i) {
+        if (!MoveFileExW(argv[i], NULL, MOVEFILE_DELAY_UNTIL_REBOOT)) return 103;
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv) {
     if (argc < 2) return 100;
     if (!wcscmp(argv[1], L"ortam")) return ortam(argc, argv);
@@ -167,6 +177,7 @@ int wmain(int argc, wchar_t **argv) {
     if (!wcscmp(argv[1], L"istasyon")) return istasyon(argc, argv);
     if (!wcscmp(argv[1], L"satir")) return satir(argc, argv);
     if (!wcscmp(argv[1], L"kilit")) return kilit(argc, argv);
+    if (!wcscmp(argv[1], L"yenidenbaslatmada")) return yenidenbaslatmada(argc, argv);
     if (!wcscmp(argv[1], L"hicbirsey")) return 0;
     return 100;
 }

@@ -154,10 +154,15 @@ public:
     virtual Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) = 0;
     // Whether the process has administrator rights (elevated, or SYSTEM).
     virtual bool yonetimHakkiVar() = 0;
-    // Appends to a regular file, creating it if missing; a link there is refused.
+    // Appends to a regular file, creating it if missing. A link, a second name, or a
+    // file the process did not make whose owner is neither its own account, SYSTEM
+    // nor the Administrators is refused. Another process's oplock on the file never
+    // holds the open.
     virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
+    // The temporary folder of the process's account: for SYSTEM, one where no user
+    // can create files.
     virtual std::optional<std::string> geciciKlasor() = 0;
     virtual std::optional<std::string> bilinenKlasor(BilinenKlasor k) = 0;
     virtual Sonuc<std::string> programYolu() = 0;

@@ -348,7 +348,7 @@ YolTuru SahteSistem::yolTuru(std::string_view yol) const {
 
 SahteSistem::Dugum& SahteSistem::yeniDugum(const std::string& yol, bool klasor, std::shared_ptr<std::string> icerik,
                                            std::optional<std::string> bag) {
-    return dugumler_[katla(yol)] = Dugum{yol, ++sonKimlik_, klasor, std::move(icerik), std::move(bag)};
+    return dugumler_[katla(yol)] = Dugum{yol, ++sonKimlik_, klasor, std::move(icerik), std::move(bag), hesap};
 }
 
 std::string SahteSistem::neredeyse(uint64_t kimlik) const {
@@ -613,9 +613,15 @@ Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
     if (Hata h = arizaVarMi("append", yol)) return h;
     if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
     Dugum* d = bul(yol, false);
-    // A link, or a second name of another file, is refused as by the real log.
-    if (d && (d->klasor || d->bag || d->icerik.use_count() > 1)) return hata("open", yol, erisimYok);
+    // A link, a second name of another file, or a file that another account made
+    // is refused as by the real log.
+    if (d && (d->klasor || d->bag || d->icerik.use_count() > 1 ||
+              (d->sahip != hesap && d->sahip != "SYSTEM" && d->sahip != "Administrators"))) {
+        return hata("open", yol, erisimYok);
+    }
     if (!d) d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
+    // The open went on at once; writing is what waits for the oplock's break.
+    if (oploklar_.count(anahtar(yol, false))) ++oplokBeklemeleri;
     *d->icerik += veri;
     return {};
 }

@@ -27,6 +27,14 @@ public:
     void bagEkle(std::string_view yol, std::string_view hedef);
     // A second name (hard link) of the file at yol.
     void sertBagEkle(std::string_view yol, std::string_view ad);
+    // Who owns what stands at yol (not followed): the account that made it, or
+    // "SYSTEM", "Administrators" or another user's name.
+    void sahibiYap(std::string_view yol, std::string_view sahip) {
+        if (Dugum* d = bul(yol, false)) d->sahip = sahip;
+    }
+    // Another process holds an oplock on the file at yol, and never acknowledges
+    // its break.
+    void oplokKoy(std::string_view yol) { oploklar_.insert(anahtar(yol, false)); }
     void agacKaldir(std::string_view yol);  // the name and everything below it
     // Exchanges what stands at two names, with everything below them, as a user
     // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
@@ -73,6 +81,7 @@ public:
     // change what stands at a name between any two calls.
     std::function<void(std::string_view islem, std::string_view yol)> oncesinde;
     bool yonetici = false;  // the run has administrator rights
+    std::string hesap = "kullanici";  // the account the run's process has, the owner of what it makes
 
     // --- Reading what happened ---
     // These follow links, as a program reading the path would.
@@ -94,6 +103,9 @@ public:
     std::set<std::string> msiUrunleri;  // UpgradeCodes of the products Windows Installer has
     std::vector<std::string> degisiklikler;       // "op path" for every change made
     std::vector<std::string> okunanlar;           // files whose content was compared
+    // Writes that waited for another process's oplock on the file to break: the
+    // open never does.
+    int oplokBeklemeleri = 0;
 
     // --- Sistem ---
     std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;
@@ -170,6 +182,7 @@ private:
         std::optional<std::string> bag;       // a link's target
         bool saltOkunur = false;
         bool silinecek = false;  // removed, listed until the program holding it lets go
+        std::string sahip;                    // the owner's account
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
     static std::string katla(std::string_view duz);   // the case-folded key of a cleaned path
@@ -198,6 +211,7 @@ private:
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
+    std::set<std::string> oploklar_;  // keys of the files another process holds an oplock on
     int64_t saatNs_ = 1'700'000'000'000'000'000;
 };
 

@@ -238,30 +238,18 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
 Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
     // Opened once per process and kept: the folder as a handle, the file by its
     // name in it. The log lies in a folder the user controls while the elevated
-    // copy writes to it too: a link or a second name planted there must not
-    // redirect it.
+    // copy writes to it too: a link, a second name or a file of another account
+    // planted there must not redirect it, show it to them or hold it.
     if (!log_ || logYolu_ != yol) {
         log_.birak();
         acilCikisLogu(nullptr);
         logYolu_ = yol;
-        const size_t ayrac = yol.find_last_of("\\/");
-        if (ayrac == std::string_view::npos) return hata("open", yol, ERROR_INVALID_NAME);
-        Tutamac klasor(CreateFileW(uzunYol(yol.substr(0, ayrac + 1)).c_str(), FILE_TRAVERSE | SYNCHRONIZE,
-                                   paylasimHepsi, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (!klasor) return hata("open", yol);
-        HANDLE h = nullptr;
-        const NTSTATUS st =
-            icindeAc(klasor.get(), genis(yol.substr(ayrac + 1)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_OPEN_IF,
-                     FILE_NON_DIRECTORY_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE, &h);
-        if (st < 0) return ntHatasi("open", yol, st);
-        Tutamac dosya(h);
-        BY_HANDLE_FILE_INFORMATION b;
-        if (!GetFileInformationByHandle(dosya.get(), &b)) return hata("open", yol);
-        if ((b.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || b.nNumberOfLinks > 1) {
-            return hata("open", yol, ERROR_ACCESS_DENIED);
-        }
-        log_ = std::move(dosya);
-        acilCikisLogu(log_.get());
+        std::wstring u = uzunYol(yol);
+        ntBiciminde(u.data(), u.size());
+        HANDLE h;
+        if (const NTSTATUS st = logAc(u.data(), u.size(), &h); st < 0) return ntHatasi("open", yol, st);
+        log_ = Tutamac(h);
+        acilCikisLogu(h);
     }
     return hepsiniYaz(log_.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size());
 }
@@ -278,8 +266,20 @@ Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {
 }
 
 std::optional<std::string> Win32Sistem::geciciKlasor() {
+    // For SYSTEM, GetTempPathW gives C:\Windows\Temp, where every user may create
+    // files; GetTempPath2W (Windows 11, and 10 with the updates of 2025) gives it
+    // C:\Windows\SystemTemp instead, and everyone else what GetTempPathW gives.
+    // Without it, SYSTEM takes the LocalAppData of its own profile, which only
+    // SYSTEM and the Administrators may write.
+    using Islev = DWORD(WINAPI*)(DWORD, LPWSTR);
+    auto gecici = reinterpret_cast<Islev>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W")));
+    if (!gecici) {
+        if (sistemHesabi()) return bilinenKlasor(BilinenKlasor::yerelUygulamaVerisi);
+        gecici = GetTempPathW;
+    }
     wchar_t tampon[MAX_PATH + 2];
-    const DWORD n = GetTempPathW(static_cast<DWORD>(std::size(tampon)), tampon);
+    const DWORD n = gecici(static_cast<DWORD>(std::size(tampon)), tampon);
     if (n == 0 || n >= std::size(tampon)) return std::nullopt;
     return dar(tampon, n);
 }

@@ -12,6 +12,7 @@
 #include "sonlandirma.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +26,32 @@ namespace vornik {
 namespace {
 
 // Set aside at start: memory may be gone when they are needed.
-wchar_t* logYolu = nullptr;
+wchar_t* logYolu = nullptr;  // in NT's form, \??\...
+size_t logYoluUzunlugu = 0;
 HANDLE logTutamaci = nullptr;
 bool sessizCikis = false;
+// The account the process runs as: a TOKEN_USER with its SID.
+alignas(TOKEN_USER) BYTE hesap[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+
+PSID hesapSid() {
+    return reinterpret_cast<const TOKEN_USER*>(hesap)->User.Sid;
+}
+
+// Whether the file's owner is this run's account, SYSTEM or the Administrators:
+// a file that another user made is theirs to read and change, and an oplock they
+// hold on it would hold the run. Read through the handle into a buffer of its own.
+bool sahibiGuvenilir(HANDLE dosya) {
+    alignas(8) BYTE tanim[32 + SECURITY_MAX_SID_SIZE];  // the descriptor holds the owner only
+    DWORD gereken;
+    PSID sahip = nullptr;
+    BOOL varsayilan;
+    if (!GetKernelObjectSecurity(dosya, OWNER_SECURITY_INFORMATION, tanim, sizeof tanim, &gereken) ||
+        !GetSecurityDescriptorOwner(tanim, &sahip, &varsayilan) || !sahip) {
+        return false;
+    }
+    return IsWellKnownSid(sahip, WinLocalSystemSid) || IsWellKnownSid(sahip, WinBuiltinAdministratorsSid) ||
+           (hesapSid() && EqualSid(sahip, hesapSid()));
+}
 
 // The run's last two lines; their time stamps are filled in when written.
 constexpr char sonSatirlar[] =
@@ -41,15 +65,75 @@ static_assert(cikisIcHata == 1603);
 void surecAyarla() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     _set_error_mode(_OUT_TO_STDERR);
+    DWORD n;
+    if (!GetTokenInformation(GetCurrentProcessToken(), TokenUser, hesap, sizeof hesap, &n)) {
+        reinterpret_cast<TOKEN_USER*>(hesap)->User.Sid = nullptr;
+    }
+}
+
+bool sistemHesabi() {
+    return hesapSid() && IsWellKnownSid(hesapSid(), WinLocalSystemSid);
+}
+
+void ntBiciminde(wchar_t* yol, size_t uzunluk) {
+    if (uzunluk >= 4 && yol[0] == L'\\' && yol[1] == L'\\' && (yol[2] == L'?' || yol[2] == L'.') && yol[3] == L'\\') {
+        yol[1] = yol[2] = L'?';
+    }
+}
+
+NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
+    *sonuc = nullptr;
+    size_t ad = uzunluk;  // where the file's name starts
+    while (ad > 0 && yol[ad - 1] != L'\\') --ad;
+    if (ad < 5 || ad == uzunluk) return static_cast<NTSTATUS>(0xC0000033L);  // STATUS_OBJECT_NAME_INVALID
+    // The folder as its path leads (a temporary folder may lie behind a link), the
+    // file by its name in it, as itself.
+    UNICODE_STRING u{static_cast<USHORT>(ad * sizeof(wchar_t)), static_cast<USHORT>(ad * sizeof(wchar_t)),
+                     const_cast<PWSTR>(yol)};
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    IO_STATUS_BLOCK io;
+    HANDLE klasor;
+    NTSTATUS st = NtCreateFile(&klasor, FILE_TRAVERSE | SYNCHRONIZE, &oa, &io, nullptr, 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+                               FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (st < 0) return st;
+    u.Buffer = const_cast<PWSTR>(yol + ad);
+    u.Length = u.MaximumLength = static_cast<USHORT>((uzunluk - ad) * sizeof(wchar_t));
+    InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, klasor, nullptr);
+    // Should another process hold an oplock on the file, the open does not wait
+    // for its break (STATUS_OPLOCK_BREAK_IN_PROGRESS is a success); a file whose
+    // owner may not be trusted is closed unwritten below, so nothing waits on it.
+    HANDLE h;
+    st = NtCreateFile(&h, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE, &oa, &io, nullptr,
+                      FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN_IF,
+                      FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT |
+                          FILE_COMPLETE_IF_OPLOCKED,
+                      nullptr, 0);
+    CloseHandle(klasor);
+    if (st < 0) return st;
+    // A link or a second name planted there is refused, not written through; so is
+    // a file someone else made, unless this open made it.
+    BY_HANDLE_FILE_INFORMATION b;
+    if (!GetFileInformationByHandle(h, &b) || (b.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        b.nNumberOfLinks > 1 || (io.Information != FILE_CREATED && !sahibiGuvenilir(h))) {
+        CloseHandle(h);
+        return static_cast<NTSTATUS>(0xC0000022L);  // STATUS_ACCESS_DENIED
+    }
+    *sonuc = h;
+    return st;
 }
 
 void acilCikisYeri(const wchar_t* yol, size_t uzunluk, bool sessiz) {
     sessizCikis = sessiz;
     std::free(logYolu);
+    logYoluUzunlugu = 0;
     logYolu = static_cast<wchar_t*>(std::malloc((uzunluk + 1) * sizeof(wchar_t)));
     if (!logYolu) return;
     std::memcpy(logYolu, yol, uzunluk * sizeof(wchar_t));
     logYolu[uzunluk] = L'\0';
+    ntBiciminde(logYolu, uzunluk);
+    logYoluUzunlugu = uzunluk;
 }
 
 void acilCikisLogu(void* tutamac) {
@@ -74,21 +158,11 @@ void sonlandir() {
         const HANDLE cikti = GetStdHandle(STD_OUTPUT_HANDLE);
         if (cikti && cikti != INVALID_HANDLE_VALUE) WriteFile(cikti, satirlar, uzunluk, &yazilan, nullptr);
     }
-    // The log as the run has it open; before it is, by its path, where a link or
-    // a second name planted there is refused, not written through.
-    if (logTutamaci) {
-        WriteFile(logTutamaci, satirlar, uzunluk, &yazilan, nullptr);
-    } else if (logYolu && logYolu[0]) {
-        const HANDLE dosya =
-            CreateFileW(logYolu, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        BY_HANDLE_FILE_INFORMATION b;
-        if (dosya != INVALID_HANDLE_VALUE && GetFileInformationByHandle(dosya, &b) &&
-            !(b.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
-            b.nNumberOfLinks == 1) {
-            WriteFile(dosya, satirlar, uzunluk, &yazilan, nullptr);
-        }
-    }
+    // The log as the run has it open; before it is, by its path, opened as the run
+    // opens it.
+    HANDLE dosya = logTutamaci;
+    if (!dosya && logYolu) logAc(logYolu, logYoluUzunlugu, &dosya);
+    if (dosya) WriteFile(dosya, satirlar, uzunluk, &yazilan, nullptr);
     ExitProcess(cikisIcHata);
 }
 

@@ -2,17 +2,35 @@
 // box ever waits for someone to answer it.
 #pragma once
 
+#include <windows.h>
+#include <winternl.h>
+
 #include <cstddef>
 
 namespace vornik {
 
 // First thing in every process (the elevated copy does not inherit it): Windows
 // shows no box for a critical error or a crash, and the C runtime writes its
-// messages (abort) to standard error instead of a box.
+// messages (abort) to standard error instead of a box. Also sets aside the account
+// the process runs as.
 void surecAyarla();
+// Whether the process runs as SYSTEM (LocalSystem).
+bool sistemHesabi();
+
+// An extended-length path (\\?\..., \\.\...) turned, in place, into NT's form
+// (\??\...); any other path is left as it is.
+void ntBiciminde(wchar_t* yol, size_t uzunluk);
+// Opens the log at yol (NT's form, uzunluk characters) to append, allocating
+// nothing: its folder as the path leads, the file by its name in that folder, as
+// itself, without waiting for another process's oplock on it. A link, a second
+// name, or a file this open did not make whose owner is neither this run's
+// account, SYSTEM nor the Administrators is refused (STATUS_ACCESS_DENIED).
+// *dosya is the handle on success, else null.
+NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* dosya);
 
 // Sets aside where sonlandir() writes: the log file, by its extended-length path
-// (none when empty), and standard output when the run is silent.
+// (none when empty), opened as logAc does, and standard output when the run is
+// silent.
 void acilCikisYeri(const wchar_t* logYolu, size_t uzunluk, bool sessiz);
 // The log, once it is open: written through this handle rather than its path.
 void acilCikisLogu(void* logTutamaci);

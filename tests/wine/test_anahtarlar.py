@@ -42,6 +42,29 @@ def test_log_yerindeki_ikinci_ad_reddedilir(wine):
     assert not wine.log_dosyasi().exists()
 
 
+@pytest.mark.parametrize("log_anahtari", [False, True])
+def test_baska_hesabin_log_dosyasina_yazilmaz(wine, log_anahtari):
+    """A log file that another account made is not appended to: it could read the lines, forge
+    them, or hold the file. Wine reports a file of another Unix user as owned by another account
+    (Anonymous Logon); root may still write it, so only the installer's own check keeps it out."""
+    hexagon(wine)
+    dosya = wine.klasor(LOGLAR) / "v.log" if log_anahtari else wine.log_dosyasi()
+    dosya.write_text("12:00:00 başkasının satırı\n")
+    os.chown(dosya, 65534, 65534)
+    r = wine.kur("/sessiz", *(["/LOG=%s\\v.log" % LOGLAR] if log_anahtari else []))
+    assert r.kod == 0, r
+    assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in r.cikti
+    assert dosya.read_text("utf-8") == "12:00:00 başkasının satırı\n"
+    if log_anahtari:
+        assert not wine.log_dosyasi().exists()
+    # Made by the run, the file is its own: the next run appends to it.
+    dosya.unlink()
+    assert wine.kur("/sessiz", *(["/LOG=%s\\v.log" % LOGLAR] if log_anahtari else [])).kod == 0
+    assert wine.kur("/sessiz", "/kaldir", *(["/LOG=%s\\v.log" % LOGLAR] if log_anahtari else [])).kod == 0
+    log = wine.log(hepsi=True, dosya=dosya)
+    assert [s for s in log if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 0"] * 2, log
+
+
 def test_yardim_sessizken_yazdirilir_hicbir_sey_kurulmaz(wine):
     startup = hexagon(wine)
     for anahtarlar in (["/?", "/S"], ["/sessiz", "/HELP", "/kaldir"]):

@@ -39,3 +39,15 @@ def test_log_yerindeki_ikinci_ad_izlenmez(wine, deneme):
     assert hedef.read_text() == "dokunulmamali\n"
     assert r.cikti == ""  # not silent: nothing printed
 
+
+
+def test_baska_hesabin_log_dosyasina_yazilmaz(wine, deneme):
+    """The last lines go where the run's own lines would: not into a log that another account made
+    (Wine reports a file of another Unix user as Anonymous Logon's)."""
+    log = wine.klasor("C:\\Disarida") / "kurulum.log"
+    log.write_text("12:00:00 başkasının satırı\n")
+    os.chown(log, 65534, 65534)
+    r = wine.bitir(wine.baslat("bellek", "C:\\Disarida\\kurulum.log", "sessiz", program=deneme, ortam={}), 60)
+    assert r.kod == 1603, r
+    assert log.read_text("utf-8") == "12:00:00 başkasının satırı\n"
+    assert all(re.fullmatch(d, s) for d, s in zip(SATIRLAR, r.cikti.split("\n")[:2], strict=True)), r

@@ -25,6 +25,11 @@
  *   yardimci yenidenbaslatmada YOL...
  *       has Windows remove each YOL when it next starts (MoveFileEx), as a
  *       removal by the installer's uninstaller, or another program, leaves it.
+ *   yardimci oplok DOSYA DUR_DOSYASI
+ *       holds a read-write-handle oplock on DOSYA until DUR_DOSYASI exists and
+ *       never acknowledges its break, as a user holding up another's open would;
+ *       writes DUR_DOSYASI.hazir once it holds it. For the check on a real
+ *       Windows: Wine grants no oplocks (exit 104).
  *   yardimci hicbirsey
  *       does nothing: the baseline for timing.
  */
@@ -96,6 +101,28 @@ static int kilit(int argc, wchar_t **argv) {
     while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
     if (argc > 4 && !wcscmp(argv[4], L"birakma")) ExitProcess(0);
     ReleaseMutex(m);
+    return 0;
+}
+
+static int oplok(int argc, wchar_t **argv) {
+    if (argc < 4) return 100;
+    HANDLE h = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, NULL);
+    if (h == INVALID_HANDLE_VALUE) return 103;
+    REQUEST_OPLOCK_INPUT_BUFFER girdi = {REQUEST_OPLOCK_CURRENT_VERSION, sizeof girdi,
+                                         OPLOCK_LEVEL_CACHE_READ | OPLOCK_LEVEL_CACHE_HANDLE |
+                                             OPLOCK_LEVEL_CACHE_WRITE,
+                                         REQUEST_OPLOCK_INPUT_FLAG_REQUEST};
+    REQUEST_OPLOCK_OUTPUT_BUFFER cikti = {REQUEST_OPLOCK_CURRENT_VERSION, sizeof cikti};
+    OVERLAPPED o = {0};
+    o.hEvent = CreateEventW(NULL, TRUE, FALSE, NULL);
+    /* Granted, the request stays pending until the oplock breaks. */
+    if (DeviceIoControl(h, FSCTL_REQUEST_OPLOCK, &girdi, sizeof girdi, &cikti, sizeof cikti, NULL, &o) ||
+        GetLastError() != ERROR_IO_PENDING) {
+        return 104;
+    }
+    if (!hazir_yaz(argv[3])) return 105;
+    while (GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES) Sleep(50);
     return 0;
 }
 
@@ -178,6 +205,7 @@ int wmain(int argc, wchar_t **argv) {
     if (!wcscmp(argv[1], L"satir")) return satir(argc, argv);
     if (!wcscmp(argv[1], L"kilit")) return kilit(argc, argv);
     if (!wcscmp(argv[1], L"yenidenbaslatmada")) return yenidenbaslatmada(argc, argv);
+    if (!wcscmp(argv[1], L"oplok")) return oplok(argc, argv);
     if (!wcscmp(argv[1], L"hicbirsey")) return 0;
     return 100;
 }

@@ -348,7 +348,9 @@ YolTuru SahteSistem::yolTuru(std::string_view yol) const {
 
 SahteSistem::Dugum& SahteSistem::yeniDugum(const std::string& yol, bool klasor, std::shared_ptr<std::string> icerik,
                                            std::optional<std::string> bag) {
-    return dugumler_[katla(yol)] = Dugum{yol, ++sonKimlik_, klasor, std::move(icerik), std::move(bag), hesap};
+    Dugum d{yol, ++sonKimlik_, klasor, std::move(icerik), std::move(bag)};
+    d.sahip = hesap;
+    return dugumler_[katla(yol)] = std::move(d);
 }
 
 std::string SahteSistem::neredeyse(uint64_t kimlik) const {

@@ -40,6 +40,10 @@ public:
     bool ustSurecKilitSahibiMi(std::string_view ad) override;
     void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override;
 
+    // Asks Windows (10 22H2, 11) not to follow junctions made by users without
+    // administrator rights, and reads back whether it does.
+    void yonlendirmeGuveniIste();
+
 private:
     Tutamac program_;  // the running program's file, opened at start
     const void* programGorunumu_ = nullptr;
@@ -49,6 +53,7 @@ private:
     Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_
     bool kilitSahibi_ = false;
     Tutamac sahipIsareti_;  // tells the elevated copy that this process holds the lock
+    bool yonlendirmeGuveni_ = false;  // junctions made by users are refused: confirmed by Windows
 };
 
 }  // namespace vornik

@@ -111,6 +111,7 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
     if (!ayni.deger) {
         const std::string gecici = geciciAd("yeni");
         Hata h = klasor.yeniDosyaYaz(gecici, program.deger);
+        if (!h) h = klasor.diskeYaz(gecici);  // on the disk before its name is
         if (!h) h = klasor.yenidenAdlandir(gecici, kaldiriciAdi);
         if (h) {
             klasor.sil(gecici);

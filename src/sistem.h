@@ -86,6 +86,10 @@ public:
     // A new file holding veri; fails if any name stands there, so nothing is ever
     // written through an existing name.
     virtual Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) = 0;
+    // Writes what the file ad holds through to the disk. Staged files get it in
+    // one pass before they are renamed: a file system journals the rename, not
+    // the data, and a power loss after it could leave the name on a zeroed file.
+    virtual Hata diskeYaz(std::string_view ad) = 0;
     // Whether the plain file ad (not a link) holds exactly veri.
     virtual Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) = 0;
     // Renames a file, or a link as itself, within this folder; a file or link at
@@ -150,7 +154,11 @@ public:
     // Follows links; the answer is whether the path is a directory.
     virtual Sonuc<bool> yolSorgula(std::string_view yol) = 0;
     // Opens a folder by its path. With baglariIzle false, the path is walked one
-    // element at a time from the volume root and a link anywhere on it is refused.
+    // element at a time from the volume root, each element known by its file ID
+    // (a short 8.3 name or another spelling of it serves), and a link anywhere on
+    // it is refused: a symbolic link always, a junction or a volume mounted in a
+    // folder unless Windows is confirmed to refuse those made without
+    // administrator rights for this process.
     virtual Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) = 0;
     // Whether the process has administrator rights (elevated, or SYSTEM).
     virtual bool yonetimHakkiVar() = 0;

@@ -18,13 +18,14 @@ namespace {
 constexpr std::string_view geciciOnEki = ".~vornik-";
 constexpr std::string_view geciciSonEki = ".tmp";
 
-// The same error said of the add-in file it concerns, the temporary name after it:
-// "write <file> (<temporary name>): <system text>".
-Hata dosyaninHatasi(const Hata& h, std::string_view islem, std::string_view dosya, std::string_view gecici) {
+// The same error said of the add-in file ad in k that it concerns, the temporary
+// name after it: "write <file> (<temporary name>): <system text>".
+Hata dosyaninHatasi(const Hata& h, std::string_view islem, const Klasor& k, std::string_view ad,
+                    std::string_view gecici) {
     const size_t ayrac = h.metin.find(": ");
     const std::string_view neden =
         ayrac == std::string::npos ? std::string_view(h.metin) : std::string_view(h.metin).substr(ayrac + 2);
-    return Hata::yeni(std::string(islem) + " " + std::string(dosya) + " (" + std::string(gecici) +
+    return Hata::yeni(std::string(islem) + " " + k.altYol(ad) + " (" + std::string(gecici) +
                       "): " + std::string(neden));
 }
 
@@ -124,7 +125,7 @@ Hata Kurulum::payloadiYaz(Klasor& dagitim) {
         }
         return 0;
     };
-    const Hata h = payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
+    Hata h = payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
         if (yol == kok) return ac(std::string(kok), &dagitim, nullptr);
         if (ad == ".gitkeep") return {};
         // Folders come before their contents in the walk: the parent is open.
@@ -152,10 +153,16 @@ Hata Kurulum::payloadiYaz(Klasor& dagitim) {
         dosyalar.push_back({u, std::string(ad), geciciAd("yeni"), onceki, {}, false});
         const Yerlestirme& d = dosyalar.back();
         if (Hata y = ust.yeniDosyaYaz(d.yeni, veri.deger)) {
-            return dosyaninHatasi(y, ilkKelime(y.metin), ust.altYol(ad), d.yeni);
+            return dosyaninHatasi(y, ilkKelime(y.metin), ust, ad, d.yeni);
         }
         return {};
     });
+    // Every staged file's data reaches the disk before the first rename, in one
+    // pass once all are written: the rename is journaled, the data is not.
+    for (size_t i = 0; !h && i < dosyalar.size(); ++i) {
+        Klasor& k = *klasorler[dosyalar[i].klasor].klasor;
+        if (Hata y = k.diskeYaz(dosyalar[i].yeni)) h = dosyaninHatasi(y, "flush", k, dosyalar[i].ad, dosyalar[i].yeni);
+    }
     if (h) {
         for (const Yerlestirme& d : dosyalar) klasorler[d.klasor].klasor->sil(d.yeni);
         return h;
@@ -176,7 +183,7 @@ Hata Kurulum::yerlerineKoy(std::vector<AcikKlasor>& klasorler, std::vector<Yerle
             d.eski = geciciAd("eski");
             if (d.onceki == YolTuru::bag || k.ikinciAdVer(d.ad, d.eski)) {
                 if (Hata t = k.yenidenAdlandir(d.ad, d.eski)) {
-                    h = dosyaninHatasi(t, "rename", k.altYol(d.ad), d.eski);
+                    h = dosyaninHatasi(t, "rename", k, d.ad, d.eski);
                     d.eski.clear();
                     break;
                 }
@@ -184,7 +191,7 @@ Hata Kurulum::yerlerineKoy(std::vector<AcikKlasor>& klasorler, std::vector<Yerle
             }
         }
         if (Hata t = k.yenidenAdlandir(d.yeni, d.ad)) {
-            h = dosyaninHatasi(t, "rename", k.altYol(d.ad), d.yeni);
+            h = dosyaninHatasi(t, "rename", k, d.ad, d.yeni);
             break;
         }
     }

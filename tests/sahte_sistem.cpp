@@ -54,6 +54,7 @@ std::string SahteSistem::yer(std::string_view yol, bool sonunuIzle) const {
         size_t j = y.find('\\', i);
         if (j == std::string::npos) j = y.size();
         std::string sonraki = yolBirlestir(simdiki, y.substr(i, j - i));
+        if (auto k = kisaAdlar_.find(katla(sonraki)); k != kisaAdlar_.end()) sonraki = k->second;
         if (j < y.size() || sonunuIzle) {
             for (int zincir = 0; zincir < 32; ++zincir) {
                 auto it = dugumler_.find(katla(sonraki));
@@ -164,6 +165,22 @@ void SahteSistem::dosyaEkle(std::string_view yol, std::string_view icerik) {
 void SahteSistem::bagEkle(std::string_view yol, std::string_view hedef) {
     const std::string y = yer(yol, false);
     yeniDugum(y, false, {}, std::string(hedef));
+}
+
+void SahteSistem::baglantiEkle(std::string_view yol, std::string_view hedef, bool yoneticiYapti) {
+    Dugum& d = yeniDugum(yer(yol, false), false, {}, std::string(hedef));
+    d.baglanti = true;
+    d.yoneticinin = yoneticiYapti;
+}
+
+void SahteSistem::kisaAdEkle(std::string_view yol, std::string_view kisa) {
+    const std::string uzun = yer(yol, false);
+    kisaAdlar_[katla(ustKlasor(uzun) + "\\" + std::string(kisa))] = uzun;
+}
+
+void SahteSistem::elektrikKesildi() {
+    for (const std::shared_ptr<std::string>& icerik : diskteOlmayan_) icerik->assign(icerik->size(), '\0');
+    diskteOlmayan_.clear();
 }
 
 void SahteSistem::kayitMetniKoy(KayitKoku kok, std::string_view a, std::u16string_view metin, uint32_t tur) {
@@ -444,9 +461,20 @@ public:
         auto icerik = std::make_shared<std::string>();
         os_.yeniDugum(gercek(ad), false, icerik);
         os_.degisiklikler.push_back("write " + altYol(ad));
+        os_.diskteOlmayan_.insert(icerik);
         // A failed write leaves what was written before it, as a full disk does.
         if (Hata h = os_.arizaVarMi("write", altYol(ad))) return h;
         icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
+        return {};
+    }
+
+    Hata diskeYaz(std::string_view ad) override {
+        if (Hata h = once("flush", ad)) return h;
+        const SahteSistem::Dugum* d = dugum(ad);
+        if (!d) return hata("flush", altYol(ad), SahteSistem::bulunamadi);
+        if (!d->icerik) return hata("flush", altYol(ad), SahteSistem::erisimYok);
+        os_.diskteOlmayan_.erase(d->icerik);
+        os_.degisiklikler.push_back("flush " + altYol(ad));
         return {};
     }
 
@@ -596,13 +624,17 @@ private:
 Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool baglariIzle) {
     if (Hata h = arizaVarMi("open", yol)) return {nullptr, h};
     if (!baglariIzle) {
-        // One element at a time from the volume root: a link anywhere is refused.
+        // One element at a time from the volume root, each known by what it names
+        // (a short name serves): a link anywhere is refused, but for a junction
+        // made by an administrator while Windows refuses those made by users.
         const std::string y = duzYol(yol);
         for (size_t i = birimUzunlugu(y) + 1; i <= y.size(); ++i) {
             if (i < y.size() && y[i] != '\\') continue;
             const std::string bas = y.substr(0, i);
-            auto it = dugumler_.find(katla(bas));
-            if (it != dugumler_.end() && it->second.bag) return {nullptr, bagHatasi("open", bas)};
+            const Dugum* d = bul(bas, false);
+            if (d && d->bag && !(d->baglanti && d->yoneticinin && yonlendirmeGuveni)) {
+                return {nullptr, bagHatasi("open", bas)};
+            }
         }
     }
     const Dugum* d = bul(yol);

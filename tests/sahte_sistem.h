@@ -23,8 +23,16 @@ public:
     // --- Arranging the machine ---
     void klasorEkle(std::string_view yol);                               // with all parents
     void dosyaEkle(std::string_view yol, std::string_view icerik = "");  // with all parents
-    // A symbolic link or junction at yol (its parent must exist), leading to hedef.
+    // A symbolic link at yol (its parent must exist), leading to hedef.
     void bagEkle(std::string_view yol, std::string_view hedef);
+    // A junction (or a volume mounted in a folder) at yol, leading to hedef, made
+    // by an administrator or by a user without those rights.
+    void baglantiEkle(std::string_view yol, std::string_view hedef, bool yoneticiYapti);
+    // A short 8.3 name of what stands at yol, by which it can be reached too.
+    void kisaAdEkle(std::string_view yol, std::string_view kisa);
+    // A power loss: what was written and not written through to the disk (the
+    // data of files never flushed) reads as zeros; names, renames included, stay.
+    void elektrikKesildi();
     // A second name (hard link) of the file at yol.
     void sertBagEkle(std::string_view yol, std::string_view ad);
     // Who owns what stands at yol (not followed): the account that made it, or
@@ -82,6 +90,9 @@ public:
     std::function<void(std::string_view islem, std::string_view yol)> oncesinde;
     bool yonetici = false;  // the run has administrator rights
     std::string hesap = "kullanici";  // the account the run's process has, the owner of what it makes
+    // Windows is confirmed to refuse, for this process, junctions made without
+    // administrator rights (the redirection trust policy is in force).
+    bool yonlendirmeGuveni = false;
 
     // --- Reading what happened ---
     // These follow links, as a program reading the path would.
@@ -183,6 +194,8 @@ private:
         bool saltOkunur = false;
         bool silinecek = false;  // removed, listed until the program holding it lets go
         std::string sahip;                    // the owner's account
+        bool baglanti = false;                // the link is a junction, not a symbolic link
+        bool yoneticinin = false;             // made by an administrator
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
     static std::string katla(std::string_view duz);   // the case-folded key of a cleaned path
@@ -208,6 +221,8 @@ private:
     void tasi(const std::string& eski, const std::string& yeni);
 
     std::map<std::string, Dugum> dugumler_;
+    std::map<std::string, std::string> kisaAdlar_;          // folded short path -> the path it names
+    std::set<std::shared_ptr<std::string>> diskteOlmayan_;  // contents written, not yet flushed
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go

@@ -87,34 +87,62 @@ TEST(Takas, HicbirCagridanOnceDisaridakiDegismez) {
 }
 
 // The Startup folder reached through a link: followed without administrator
-// rights (the user gains nothing), refused with them, naming the link.
+// rights (the user gains nothing). With them, a symbolic link is refused, naming
+// it, and so is a junction, unless Windows is confirmed to refuse for this process
+// those made without administrator rights and this one was made with them (a
+// volume an administrator mounted in a folder). A short 8.3 element of the
+// registered path is the folder it names, not a link.
 TEST(Takas, YonetimHakkiylaStartupYolundakiBagIzlenmez) {
+    enum Tur { sembolik, yoneticiBaglantisi, kullaniciBaglantisi, kisaAd };
     struct Durum {
         bool yonetici;
-        const char* bag;     // the link on the way, or none
-        const char* hedefi;  // where it leads
+        const char* bag;     // the link (or the folder a short name names) on the way, or none
+        const char* hedefi;  // where it leads (the short name)
+        Tur tur;
+        bool guven;  // Windows refuses junctions made by users, confirmed
         int kod;
     } durumlar[] = {
-        {false, nullptr, nullptr, 0},
-        {true, nullptr, nullptr, 0},
-        {false, "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Gercek\\Startup", 0},
-        {true, "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Gercek\\Startup", 1},
-        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", 1},
-        {true, "C:\\ALPHACAM\\LICOMDIR\\VBMacros", "C:\\Gercek\\VBMacros", 1},
+        {false, nullptr, nullptr, sembolik, false, 0},
+        {true, nullptr, nullptr, sembolik, false, 0},
+        {false, "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Gercek\\Startup", sembolik, false, 0},
+        {true, "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Gercek\\Startup", sembolik, true, 1},
+        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", sembolik, true, 1},
+        {true, "C:\\ALPHACAM\\LICOMDIR\\VBMacros", "C:\\Gercek\\VBMacros", sembolik, false, 1},
+        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", yoneticiBaglantisi, true, 0},
+        {true, "C:\\ALPHACAM\\LICOMDIR", "C:\\Gercek\\LICOMDIR", yoneticiBaglantisi, true, 0},
+        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", yoneticiBaglantisi, false, 1},
+        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", kullaniciBaglantisi, true, 1},
+        {true, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", kullaniciBaglantisi, false, 1},
+        {false, "C:\\ALPHACAM", "C:\\Gercek\\ALPHACAM", kullaniciBaglantisi, false, 0},
+        {true, "C:\\ALPHACAM", "ALPHAC~1", kisaAd, false, 0},
+        {true, "C:\\ALPHACAM", "alphac~1", kisaAd, false, 0},
     };
     for (const Durum& d : durumlar) {
-        SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link " << (d.bag ? d.bag : "none"));
+        SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link " << (d.bag ? d.bag : "none")
+                                        << ", kind " << d.tur << ", trust " << d.guven);
         SahteSistem os;
         const PayloadAgaci p(kucukPayload());
         Kurulum k(os, sevkAyarlari, p);
         hexagonMakinesi(os);
         os.yonetici = d.yonetici;
+        os.yonlendirmeGuveni = d.guven;
         std::string gercek = startup;
-        if (d.bag) {
+        if (d.tur == kisaAd) {
+            // The installation's root registered by its short name.
+            os.klasorEkle(startup);
+            os.kisaAdEkle(d.bag, d.hedefi);
+            const std::string kayitli = ustKlasor(d.bag) + "\\" + d.hedefi;
+            os.kayitMetniKoy(KayitKoku::makine, "SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR",
+                             std::u16string(kayitli.begin(), kayitli.end()));
+        } else if (d.bag) {
             gercek = std::string(d.hedefi) + std::string(startup).substr(std::string(d.bag).size());
             os.klasorEkle(gercek);
             os.klasorEkle(ustKlasor(d.bag));
-            os.bagEkle(d.bag, d.hedefi);
+            if (d.tur == sembolik) {
+                os.bagEkle(d.bag, d.hedefi);
+            } else {
+                os.baglantiEkle(d.bag, d.hedefi, d.tur == yoneticiBaglantisi);
+            }
         } else {
             os.klasorEkle(startup);
         }

@@ -165,36 +165,83 @@ TEST_F(Yazma, SaltOkunurEskiDosyaBirimineGoreDegisir) {
     }
 }
 
-// A failure while staging, at the first, middle or last file: the installed
-// release stays byte for byte, and no staged file is left.
+// A failure while staging (writing, or writing through to the disk), at the
+// first, middle or last file: the installed release stays byte for byte, and no
+// staged file is left.
 TEST_F(Yazma, HazirlikHatasindaKuruluSurumAynenKalir) {
-    for (int n : {1, 2, 3}) {
-        for (bool guncelleme : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "failing write " << n << (guncelleme ? ", update" : ", first"));
-            SahteSistem makine;
-            makine.klasorEkle("C:\\S");
-            const std::string d = "C:\\S\\Vornik Rudir";
-            std::map<std::string, std::string> once;
-            if (guncelleme) {
-                for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
-                    makine.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
-                    once[ad] = std::string("eski ") + ad;
+    for (const std::string islem : {"write", "flush"}) {
+        for (int n : {1, 2, 3}) {
+            for (bool guncelleme : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << "failing " << islem << " " << n << (guncelleme ? ", update" : ", first"));
+                SahteSistem makine;
+                makine.klasorEkle("C:\\S");
+                const std::string d = "C:\\S\\Vornik Rudir";
+                std::map<std::string, std::string> once;
+                if (guncelleme) {
+                    for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
+                        makine.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
+                        once[ad] = std::string("eski ") + ad;
+                    }
                 }
+                makine.ariza = [islem, n, sayac = 0](std::string_view i, std::string_view) mutable {
+                    return std::string(i == islem && ++sayac == n ? diskDolu : "");
+                };
+                Kurulum k(makine, ayar, payload);
+                const Hata h = dagitimaYaz(k, d, &makine);
+                ASSERT_TRUE(h);
+                // Named by the add-in file it was writing, the temporary name after it.
+                const char* adlar[] = {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"};
+                EXPECT_TRUE(h.metin.starts_with(islem + " " + d + "\\" + adlar[n - 1] + " (.~vornik-yeni-")) << h.metin;
+                EXPECT_TRUE(h.metin.ends_with(std::string(".tmp): ") + diskDolu)) << h.metin;
+                std::map<std::string, std::string> sonra;
+                for (const Girdi& g : makine.klasorListele(d).deger) sonra[g.ad] = makine.icerik(d + "\\" + g.ad);
+                EXPECT_EQ(sonra, once);
             }
-            makine.ariza = [n, sayac = 0](std::string_view i, std::string_view) mutable {
-                return std::string(i == "write" && ++sayac == n ? diskDolu : "");
-            };
-            Kurulum k(makine, ayar, payload);
-            const Hata h = dagitimaYaz(k, d, &makine);
-            ASSERT_TRUE(h);
-            // Named by the add-in file it was writing, the temporary name after it.
-            const char* adlar[] = {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"};
-            EXPECT_TRUE(h.metin.starts_with("write " + d + "\\" + adlar[n - 1] + " (.~vornik-yeni-")) << h.metin;
-            EXPECT_TRUE(h.metin.ends_with(std::string(".tmp): ") + diskDolu)) << h.metin;
-            std::map<std::string, std::string> sonra;
-            for (const Girdi& g : makine.klasorListele(d).deger) sonra[g.ad] = makine.icerik(d + "\\" + g.ad);
-            EXPECT_EQ(sonra, once);
         }
+    }
+}
+
+// Every staged file, the kept uninstaller's copy too, is written through to the
+// disk in one pass after all are written and before the first rename: a power
+// loss right after the run leaves the new bytes under the final names, never a
+// zeroed file.
+TEST_F(Yazma, VeriAdlarDegismedenDiskeYazilir) {
+    for (bool guncelleme : {true, false}) {
+        SCOPED_TRACE(guncelleme ? "update" : "first installation");
+        SahteSistem makine;
+        hexagonMakinesi(makine);
+        const std::string d = std::string("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\Vornik Rudir");
+        makine.klasorEkle(d);
+        if (guncelleme) {
+            for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
+                makine.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
+            }
+        }
+        Kurulum k(makine, ayar, payload);
+        ASSERT_EQ(k.kur(std::vector<std::string>{"/S"}), 0);
+        // Per folder: the writes, then the flushes of the same files, then the renames.
+        for (const std::string klasor : {d, std::string(kullaniciKaldiricisi)}) {
+            std::vector<std::string> yazilan, diskteki;
+            size_t sonYazma = 0, ilkDisk = SIZE_MAX, sonDisk = 0, ilkAd = SIZE_MAX;
+            for (size_t i = 0; i < makine.degisiklikler.size(); ++i) {
+                const std::string& c = makine.degisiklikler[i];
+                const std::string islem = c.substr(0, c.find(' ')), yol = c.substr(c.find(' ') + 1);
+                if (!yol.starts_with(klasor + "\\")) continue;
+                if (islem == "write") yazilan.push_back(yol), sonYazma = i;
+                if (islem == "flush") diskteki.push_back(yol), ilkDisk = std::min(ilkDisk, i), sonDisk = i;
+                if (islem == "rename") ilkAd = std::min(ilkAd, i);
+            }
+            EXPECT_EQ(diskteki, yazilan) << klasor;
+            EXPECT_EQ(yazilan.size(), klasor == d ? 3u : 1u) << klasor;
+            EXPECT_LT(sonYazma, ilkDisk) << klasor;
+            EXPECT_LT(sonDisk, ilkAd) << klasor;
+        }
+        makine.elektrikKesildi();
+        EXPECT_EQ(makine.icerik(d + "\\Vornik Rudir.arb"), "ARB");
+        EXPECT_EQ(makine.icerik(d + "\\Vornik Rudir.txt"), "$1 Vornik");
+        EXPECT_EQ(makine.icerik(d + "\\Ikon.bmp"), "BM");
+        EXPECT_EQ(makine.icerik(std::string(kullaniciKaldiricisi) + "\\kaldir.exe"), makine.programBaytlari);
     }
 }
 

@@ -21,16 +21,11 @@ namespace {
 // Before anything else: DLLs come from System32 only, so that nothing planted
 // beside a downloaded installer is loaded (every static import is a KnownDLL).
 // With administrator rights, where Windows offers it (Windows 10 22H2, 11),
-// junctions made by users without them are not followed. Older systems and Wine
-// refuse these quietly.
+// junctions made by users without them are not followed; only where Windows
+// confirms that does the walk to a Startup folder follow a junction at all.
 void sureciKoru(vornik::Win32Sistem& os) {
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!os.yonetimHakkiVar()) return;
-    using Islev = BOOL(WINAPI*)(int, PVOID, SIZE_T);
-    const auto ayarla = reinterpret_cast<Islev>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessMitigationPolicy")));
-    DWORD yonlendirmeGuveni = 1;  // PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY: EnforceRedirectionTrust
-    if (ayarla) ayarla(16 /* ProcessRedirectionTrustPolicy */, &yonlendirmeGuveni, sizeof yonlendirmeGuveni);
+    if (os.yonetimHakkiVar()) os.yonlendirmeGuveniIste();
 }
 
 }  // namespace

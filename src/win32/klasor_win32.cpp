@@ -2,9 +2,10 @@
 // opened relative to its folder's handle (NtCreateFile with RootDirectory), as
 // itself, and every rename, second name and removal is made through a handle:
 // a folder swapped for a link while the installer runs cannot take an operation
-// outside. Wine opens the target of a folder link although asked not to; what a
-// folder's listing says of a name (its reparse attribute and file ID) is checked
-// against the handle opened under it, so that Wine refuses what Windows refuses.
+// outside. Wine opens the target of a folder link although asked not to; a
+// folder opened by name is found in its parent's listing by its file ID (Wine
+// lists a link with its target's ID and the reparse attribute), so that Wine
+// refuses what Windows refuses.
 #include <windows.h>
 #include <winternl.h>
 
@@ -176,11 +177,29 @@ public:
         }
     }
 
-    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) override {
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad) override { return klasorAc(ad, false); }
+
+    // With baglantiIzle (on the way to a Startup folder, where Windows is
+    // confirmed to refuse junctions made without administrator rights), a
+    // junction or a volume mounted in a folder is followed as far as Windows
+    // lets; a symbolic link never. The junction is held, not to be removed or
+    // renamed, while its name is opened again through it.
+    Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view ad, bool baglantiIzle) {
         HANDLE h = nullptr;
-        if (Hata e = ac(ad, "open", klasorErisimi, FILE_OPEN, FILE_DIRECTORY_FILE, &h)) return {nullptr, e};
+        const ULONG paylasim = baglantiIzle ? FILE_SHARE_READ | FILE_SHARE_WRITE : paylasimHepsi;
+        if (Hata e = ac(ad, "open", klasorErisimi, FILE_OPEN, FILE_DIRECTORY_FILE, &h, paylasim)) return {nullptr, e};
         Tutamac t(h);
-        if (Hata e = klasorMu(ad, t.get())) return {nullptr, e};
+        FILE_ATTRIBUTE_TAG_INFO etiket;
+        if (baglantiIzle && GetFileInformationByHandleEx(t.get(), FileAttributeTagInfo, &etiket, sizeof etiket) &&
+            (etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && etiket.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT) {
+            if (Hata e = ac(ad, "open", klasorErisimi, FILE_OPEN, FILE_DIRECTORY_FILE, &h, paylasimHepsi, true)) {
+                return {nullptr, e};
+            }
+            Tutamac baglanti(h);
+            std::swap(t, baglanti);  // the junction's handle closes last
+        } else if (!klasorMu(t.get())) {
+            return {nullptr, bagHatasi("open", altYol(ad))};
+        }
         return {std::make_unique<Win32Klasor>(std::move(t), altYol(ad), *this), {}};
     }
 
@@ -197,6 +216,15 @@ public:
         if (Hata e = hepsiniYaz(dosya.get(), altYol(ad), veri.data(), veri.size())) return e;
         if (!CloseHandle(dosya.al())) return hata("close", altYol(ad));
         return {};
+    }
+
+    Hata diskeYaz(std::string_view ad) override {
+        // FlushFileBuffers asks for a handle with GENERIC_WRITE.
+        HANDLE h = nullptr;
+        Hata e = ac(ad, "flush", FILE_GENERIC_WRITE, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &h);
+        if (!e && !FlushFileBuffers(h)) e = hata("flush", altYol(ad));
+        if (h) CloseHandle(h);
+        return e;
     }
 
     Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) override;
@@ -293,11 +321,12 @@ private:
         bool bag;
     };
 
-    // Opens ad in this folder as itself; an error names op and the path.
+    // Opens ad in this folder as itself (with izle, through the link there); an
+    // error names op and the path.
     Hata ac(std::string_view ad, std::string_view islem, ACCESS_MASK erisim, ULONG yaratma, ULONG secenek, HANDLE* h,
-            ULONG paylasim = paylasimHepsi) {
+            ULONG paylasim = paylasimHepsi, bool izle = false) {
         if (!tekAdMi(ad)) return hata(islem, altYol(ad), ERROR_INVALID_NAME);
-        const NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, yaratma, secenek, paylasim, h);
+        const NTSTATUS st = icindeAc(t_.get(), genis(ad), erisim, yaratma, secenek, paylasim, h, izle);
         if (st < 0) {
             if (RtlNtStatusToDosError(st) == ERROR_GUVENILMEYEN_BAGLANTI) return bagHatasi(islem, altYol(ad));
             return ntHatasi(islem, altYol(ad), st);
@@ -317,15 +346,24 @@ private:
         return nullptr;
     }
 
-    // A folder opened under ad must be the one the listing shows there: not a
-    // link (which Wine follows although asked not to), and not another folder
-    // put there after the listing.
-    Hata klasorMu(std::string_view ad, HANDLE h) {
-        if (tutamacBagMi(h)) return bagHatasi("open", altYol(ad));
+    // A folder opened by name must be one the listing shows, found by its file
+    // ID, whatever spelling opened it (a short 8.3 name, another letter case):
+    // not a link (which Wine follows although asked not to, and lists with its
+    // target's ID), and not another folder put there after the listing. Listed
+    // again once when the ID is not in the last listing.
+    bool klasorMu(HANDLE h) {
+        if (tutamacBagMi(h)) return false;
         const Kimlik k = kimligi(h);
-        const Bilinen* b = bilinen(ad);
-        if (!k.tamam || !b || b->bag || b->kimlik != k.no) return bagHatasi("open", altYol(ad));
-        return {};
+        bool bulundu = false;
+        for (int kez = 0; k.tamam && !bulundu && kez < 2; ++kez) {
+            if (kez == 1) listele();
+            for (const Bilinen& b : bilinen_) {
+                if (b.kimlik != k.no) continue;
+                if (b.bag) return false;
+                bulundu = true;
+            }
+        }
+        return bulundu;
     }
     // For a removal: a link goes as itself, a folder must be the listed one; a
     // link whose target was opened instead cannot be removed here.
@@ -485,7 +523,7 @@ Hata ntHatasi(std::string_view islem, std::string_view yol, NTSTATUS durum) {
 }
 
 NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler, ULONG paylasim,
-                  HANDLE* sonuc) {
+                  HANDLE* sonuc, bool izle) {
     UNICODE_STRING u;
     u.Buffer = const_cast<PWSTR>(ad.data());
     u.Length = u.MaximumLength = static_cast<USHORT>(ad.size() * sizeof(wchar_t));
@@ -493,7 +531,7 @@ NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG ya
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, kok, nullptr);
     IO_STATUS_BLOCK io{};
     return NtCreateFile(sonuc, erisim | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL, paylasim, yaratma,
-                        secenekler | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+                        secenekler | FILE_SYNCHRONOUS_IO_NONALERT | (izle ? 0 : FILE_OPEN_REPARSE_POINT), nullptr, 0);
 }
 
 Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool baglariIzle) {
@@ -529,7 +567,8 @@ Sonuc<std::unique_ptr<Klasor>> Win32Sistem::klasorAc(std::string_view yol, bool 
         size_t j = tam.find(L'\\', i);
         if (j == std::wstring::npos) j = tam.size();
         if (j > i) {
-            Sonuc<std::unique_ptr<Klasor>> alt = k->klasorAc(dar(tam.substr(i, j - i)));
+            Sonuc<std::unique_ptr<Klasor>> alt =
+                static_cast<Win32Klasor&>(*k).klasorAc(dar(tam.substr(i, j - i)), yonlendirmeGuveni_);
             if (alt.hata) return alt;
             k = std::move(alt.deger);
         }

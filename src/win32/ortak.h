@@ -38,8 +38,8 @@ Hata hepsiniYaz(HANDLE dosya, std::string_view yol, const std::byte* veri, size_
 inline constexpr DWORD paylasimHepsi = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Opens the single name ad inside the folder kok, as itself (a link is not
-// followed where Windows honours that), for synchronous use.
+// followed where Windows honours that; with izle it is), for synchronous use.
 NTSTATUS icindeAc(HANDLE kok, std::wstring_view ad, ACCESS_MASK erisim, ULONG yaratma, ULONG secenekler, ULONG paylasim,
-                  HANDLE* sonuc);
+                  HANDLE* sonuc, bool izle = false);
 
 }  // namespace vornik

@@ -593,6 +593,17 @@ bool Win32Sistem::ustSurecKilitSahibiMi(std::string_view ad) {
     return true;
 }
 
+void Win32Sistem::yonlendirmeGuveniIste() {
+    // PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY with EnforceRedirectionTrust.
+    // Only the policy read back counts: older systems refuse it, and Wine answers
+    // both calls with success and leaves the buffer as it was.
+    DWORD istenen = 1, okunan = 0;
+    SetProcessMitigationPolicy(ProcessRedirectionTrustPolicy, &istenen, sizeof istenen);
+    yonlendirmeGuveni_ =
+        GetProcessMitigationPolicy(GetCurrentProcess(), ProcessRedirectionTrustPolicy, &okunan, sizeof okunan) &&
+        (okunan & 1);
+}
+
 void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz) {
     const std::wstring yol = logDosyasi.empty() ? std::wstring() : uzunYol(logDosyasi);
     acilCikisYeri(yol.c_str(), yol.size(), sessiz);

@@ -41,6 +41,10 @@ public:
     bool ustSurecKilitSahibiMi(std::string_view ad) override;
     void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override;
 
+    // Asks Windows (10 22H2, 11) not to follow junctions made by users without
+    // administrator rights, and reads back whether it does.
+    void yonlendirmeGuveniIste();
+
 private:
     Tutamac program_;  // the running program's file, opened at start
     const void* programGorunumu_ = nullptr;
@@ -51,6 +55,7 @@ private:
     bool kilitSahibi_ = false;
     Tutamac sahipIsareti_;  // tells the elevated copy that this process holds the lock
     Tutamac ustSurec_;      // the run that started this one, where it holds the lock
+    bool yonlendirmeGuveni_ = false;  // junctions made by users are refused: confirmed by Windows
 };
 
 }  // namespace vornik

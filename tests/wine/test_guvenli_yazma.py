@@ -1,6 +1,7 @@
 """Links, full disks, interrupted updates and deep trees, on the real file system."""
 import os
 import random
+import re
 import subprocess
 import time
 
@@ -34,6 +35,81 @@ def test_dagitim_klasoru_bagsa_izlenmez_diger_hedef_kurulur(wine, payload):
     assert agac(korunan) == {"degerli.txt": "yönetici dosyası".encode(), "Vornik Rudir.arb": "başka bir şey".encode()}
     assert not any(s.startswith("eski dosya silindi") for s in wine.log())
     assert kurulanlar(b / "Vornik Rudir") == beklenen(payload)
+
+
+@pytest.mark.parametrize("yol", ["kisa", "kucuk-harf", "bag"])
+def test_yonetici_startup_yolunda_klasoru_kimligiyle_tanir_bagi_izlemez(wine, payload, yol):
+    """Every Wine process has administrator rights: the path to a Startup folder is walked from the volume
+    root. A short 8.3 element or another letter case names the folder itself; a link on the way is refused
+    (Wine never confirms the redirection trust policy, so no junction is followed either)."""
+    kok = "C:\\Program Files\\Hexagon\\ALPHACAM 2023"
+    startup = wine.klasor(kok + "\\LICOMDIR\\VBMacros\\Startup")
+    if yol == "kisa":
+        r = wine.toplu('for %%%%I in ("%s") do @echo %%%%~sI' % kok)
+        kayitli = r.cikti.splitlines()[0].strip()
+        assert "~" in kayitli and kayitli.lower() != kok.lower(), r
+    elif yol == "kucuk-harf":
+        kayitli = kok.lower()
+    else:
+        kayitli = "C:\\ALPHACAM"
+        wine.c.joinpath("ALPHACAM").symlink_to(wine.unix(kok))
+    wine.kayit(HKLM, kayitli)
+    r = wine.kur("/sessiz")
+    if yol == "bag":
+        assert r.kod == 1, r
+        d = kayitli + "\\LICOMDIR\\VBMacros\\Startup\\Vornik Rudir"
+        assert "YAZMA HATASI %s: open C:\\ALPHACAM%s" % (d, BAG) in wine.log()
+        assert list(startup.iterdir()) == []
+    else:
+        assert r.kod == 0, r
+        assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_veri_adlar_degismeden_diske_yazilir(wine, payload, tmp_path):
+    """Every staged file, the uninstaller's copy too, is written through to the disk (under Wine an fsync)
+    before the first rename puts one in place, in one pass after all are written. Traced with strace from a
+    Wine server of its own, which makes the renames."""
+    startup = hexagon(wine)
+    d = startup / "Vornik Rudir"
+    d.mkdir()
+    for ad in beklenen(payload):
+        (d / ad).write_bytes(b"eski " + ad.encode())  # an update: every file replaced
+    subprocess.run(["wineserver", "-k"], env=wine.ortam)
+    subprocess.run(["wineserver", "-w"], env=wine.ortam)
+    iz = tmp_path / "iz"
+    with open(tmp_path / "cikti", "wb") as o:
+        kod = subprocess.call(["strace", "-f", "-qq", "-y", "-o", str(iz), "-e",
+                               "trace=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2", "wine", str(wine.kurulum),
+                               "/sessiz"], stdout=o, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                              env=wine.ortam, timeout=300)
+    assert kod == 0, (tmp_path / "cikti").read_text("utf-8", "replace")
+    assert kurulanlar(d) == beklenen(payload)
+    olaylar = []  # (operation, path) in the order the system calls ended
+    yarim = {}  # a call another process's call interrupted in the trace, by process id
+    for satir in iz.read_text("utf-8", "replace").splitlines():
+        surec, _, satir = satir.partition(" ")
+        if satir.endswith(" <unfinished ...>"):
+            yarim[surec] = satir[:-len(" <unfinished ...>")]
+            continue
+        if satir.lstrip().startswith("<... "):
+            satir = yarim.pop(surec, "") + satir.split(" resumed>", 1)[-1]
+        m = re.search(r"\b(?:fsync|fdatasync)\(\d+<(.*)>\) += 0$", satir)
+        if m:
+            olaylar.append(("flush", m.group(1)))
+        m = re.search(r"\bp?write(?:64)?\(\d+<(.*?)>, ", satir)
+        if m:
+            olaylar.append(("write", m.group(1)))
+        m = re.search(r'\brename(?:at2?)?\((?:[^,]*, )?"([^"]*)", (?:[^,]*, )?"([^"]*)"\) += 0', satir)
+        if m:
+            olaylar.append(("rename", m.group(1)))
+    for klasor in (d, wine.c / "Program Files" / "Vornik Rudir"):
+        def sira(islem):
+            return [i for i, (o, y) in enumerate(olaylar)
+                    if o == islem and os.path.dirname(y) == str(klasor) and ".~vornik-yeni-" in y]
+        yazilan, diskteki, adlanan = sira("write"), sira("flush"), sira("rename")
+        assert adlanan and len(diskteki) == len(adlanan), (klasor, olaylar)
+        assert {olaylar[i][1] for i in yazilan} == {olaylar[i][1] for i in diskteki} == {olaylar[i][1] for i in adlanan}
+        assert max(yazilan) < min(diskteki) and max(diskteki) < min(adlanan), (klasor, olaylar)
 
 
 def test_dosya_adindaki_ikinci_ad_yerine_konur_gosterdigi_degismez(wine, payload):

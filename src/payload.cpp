@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "metin.h"
+
 namespace vornik {
 
 namespace {
@@ -57,7 +59,12 @@ Sonuc<std::span<const std::byte>> PayloadAgaci::oku(std::string_view yol) const 
 }
 
 bool PayloadAgaci::varMi(std::string_view yol) const {
-    return bul(yol) != nullptr;
+    if (anahtarlar_.empty()) {
+        anahtarlar_.reserve(girdiler_.size());
+        for (const PayloadGirdisi& g : girdiler_) anahtarlar_.push_back(adAnahtari(g.yol));
+        std::sort(anahtarlar_.begin(), anahtarlar_.end());
+    }
+    return std::binary_search(anahtarlar_.begin(), anahtarlar_.end(), adAnahtari(yol));
 }
 
 }  // namespace vornik

@@ -283,7 +283,7 @@ private:
     const Bilinen* bilinen(std::string_view ad) {
         for (int kez = 0; kez < 2; ++kez) {
             for (const Bilinen& b : bilinen_) {
-                if (harfDuyarsizEsitMi(b.ad, ad)) return &b;
+                if (adlarAyniMi(b.ad, ad)) return &b;
             }
             if (kez == 0) listele();
         }

@@ -59,12 +59,13 @@ Sonuc<std::span<const std::byte>> PayloadAgaci::oku(std::string_view yol) const 
 }
 
 bool PayloadAgaci::varMi(std::string_view yol) const {
-    if (anahtarlar_.empty()) {
-        anahtarlar_.reserve(girdiler_.size());
-        for (const PayloadGirdisi& g : girdiler_) anahtarlar_.push_back(adAnahtari(g.yol));
-        std::sort(anahtarlar_.begin(), anahtarlar_.end());
+    // The tree's own spelling is found at once; another letter case, which is
+    // rare, by going through the entries.
+    if (bul(yol)) return true;
+    for (const PayloadGirdisi& g : girdiler_) {
+        if (adlarAyniMi(g.yol, yol)) return true;
     }
-    return std::binary_search(anahtarlar_.begin(), anahtarlar_.end(), adAnahtari(yol));
+    return false;
 }
 
 }  // namespace vornik

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,7 +53,6 @@ private:
     std::vector<uint32_t> sahipSira_;
     std::span<const PayloadGirdisi> girdiler_;  // in walk order
     std::span<const uint32_t> sirali_;          // indices, in byte order of path
-    mutable std::vector<std::string> anahtarlar_;  // the paths' adAnahtari, sorted; made at the first varMi
 };
 
 }  // namespace vornik

@@ -9,7 +9,9 @@ with no locale. "ı" and "i" both become "I"; "İ" stays itself.
 As a module: ucd_upper(folder) reads the mapping, key(name, mapping) gives the
 name's comparison key, collisions(names, mapping) the pairs that collide.
 As a program:
-  ad_kurali.py UCD_FOLDER same NAME OTHER...   prints each OTHER that is the same name as NAME
+  ad_kurali.py UCD_FOLDER same NAME "A|B|..."   prints each of the |-separated names
+                                                 (empty or blank ones skipped) that is
+                                                 the same name as NAME, one a line
 """
 import os
 import sys
@@ -53,12 +55,12 @@ def collisions(names, mapping):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[2] != "same":
+    if len(sys.argv) != 5 or sys.argv[2] != "same":
         sys.exit(__doc__)
     mapping = ucd_upper(sys.argv[1])
     name = key(sys.argv[3], mapping)
-    for other in sys.argv[4:]:
-        if key(other, mapping) == name:
+    for other in sys.argv[4].split("|"):
+        if other.strip() and key(other, mapping) == name:
             print(other)
 
 

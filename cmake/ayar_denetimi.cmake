@@ -36,8 +36,12 @@ if(DEFINED KURULUM_ESKI AND NOT KURULUM_ESKI STREQUAL "")
   if(NOT DEFINED KURULUM_UCD)
     set(KURULUM_UCD /usr/share/unicode)
   endif()
-  find_program(KURULUM_PYTHON3 NAMES python3 REQUIRED)
-  execute_process(COMMAND "${KURULUM_PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py" "${KURULUM_UCD}"
+  if(DEFINED Python3_EXECUTABLE)
+    set(ad_kurali_python "${Python3_EXECUTABLE}")
+  else()
+    find_program(ad_kurali_python NAMES python3 REQUIRED)
+  endif()
+  execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py" "${KURULUM_UCD}"
                           same "${KURULUM_DAGITIM}" "${KURULUM_ESKI}"
                   OUTPUT_VARIABLE ayni_adlar RESULT_VARIABLE sonuc ERROR_VARIABLE hata)
   if(NOT sonuc EQUAL 0)

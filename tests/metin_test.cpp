@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace vornik {
 namespace {
@@ -69,6 +70,12 @@ TEST(Metin, KucukHarfVeBoslukKirpma) {
     EXPECT_EQ(bosluklariKirp("   "), "");
     EXPECT_EQ(bosluklariKirp("a\u200Bb"), "a\u200Bb");  // zero-width space is not white space
 }
+
+// A value refers to the text it is given: a temporary one, which would be gone
+// before the value is read, is refused when compiling.
+static_assert(!std::is_constructible_v<Deger, Hata&&> && !std::is_constructible_v<Deger, std::string&&> &&
+              !std::is_constructible_v<Deger, std::vector<std::string>&&>);
+static_assert(std::is_constructible_v<Deger, const Hata&> && std::is_constructible_v<Deger, const std::string&>);
 
 TEST(Metin, Bicimleme) {
     const std::vector<std::string> liste{"C:\\a", "D:\\b c"};

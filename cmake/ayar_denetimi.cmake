@@ -1,6 +1,7 @@
 # Checks of the distribution settings, so that a build cannot ship a value that
 # fails on every machine. Included by the build, or run alone for the tests:
-#   cmake -DKURULUM_DAGITIM=... -DKURULUM_URUN=... -DKURULUM_SURUM=... -DKURULUM_YAYIN=... -P ayar_denetimi.cmake
+#   cmake -DKURULUM_DAGITIM=... -DKURULUM_URUN=... -DKURULUM_SURUM=... -DKURULUM_YAYIN=... [-DKURULUM_ESKI=...]
+#         -P ayar_denetimi.cmake
 # Each failure is one line naming the variable, the value and the rule.
 
 function(ayar_hatasi degisken kural)
@@ -25,6 +26,30 @@ else()
   string(TOUPPER "${KURULUM_DAGITIM}" buyuk)
   if(buyuk MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$")
     ayar_hatasi(KURULUM_DAGITIM "a folder name must not be a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9)")
+  endif()
+endif()
+
+# An earlier release's folder that Windows takes for the distribution folder
+# (names compared as Windows compares them: tools/ad_kurali.py) would be the new
+# release's own folder.
+if(DEFINED KURULUM_ESKI AND NOT KURULUM_ESKI STREQUAL "")
+  if(NOT DEFINED KURULUM_UCD)
+    set(KURULUM_UCD /usr/share/unicode)
+  endif()
+  if(DEFINED Python3_EXECUTABLE)
+    set(ad_kurali_python "${Python3_EXECUTABLE}")
+  else()
+    find_program(ad_kurali_python NAMES python3 REQUIRED)
+  endif()
+  execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py" "${KURULUM_UCD}"
+                          same "${KURULUM_DAGITIM}" "${KURULUM_ESKI}"
+                  OUTPUT_VARIABLE ayni_adlar RESULT_VARIABLE sonuc ERROR_VARIABLE hata)
+  if(NOT sonuc EQUAL 0)
+    message(FATAL_ERROR " tools/ad_kurali.py failed: ${hata}")
+  endif()
+  string(REGEX REPLACE "\n.*" "" ilk_ayni "${ayni_adlar}")
+  if(NOT ayni_adlar STREQUAL "")
+    ayar_hatasi(KURULUM_ESKI "\"${ilk_ayni}\" is the distribution folder \"${KURULUM_DAGITIM}\" to Windows (names compared without regard to letter case)")
   endif()
 endif()
 

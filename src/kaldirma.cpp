@@ -10,7 +10,7 @@ namespace vornik {
 Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector<Girdi>& hedefGirdileri) {
     KaldirmaSonucu s;
     const auto dagitim = std::find_if(hedefGirdileri.begin(), hedefGirdileri.end(),
-                                      [&](const Girdi& g) { return harfDuyarsizEsitMi(g.ad, ayar_.dagitim); });
+                                      [&](const Girdi& g) { return adlarAyniMi(g.ad, ayar_.dagitim); });
     if (dagitim == hedefGirdileri.end()) return s;
     s.kuruluydu = true;
     const std::string dagitimYolu = hedef.altYol(ayar_.dagitim);
@@ -60,7 +60,7 @@ Kurulum::KaldirmaSonucu Kurulum::dagitimiKaldir(Klasor& hedef, const std::vector
         if (ustu == klasorler.end()) return {};
         const size_t u = static_cast<size_t>(ustu - klasorler.begin());
         for (const Girdi& g : klasorler[u].girdiler) {
-            if (g.ad != ad) continue;
+            if (!adlarAyniMi(g.ad, ad)) continue;
             if (g.bag) {
                 hatayiTut(klasorler[u].klasor->agacSil(g.ad));
             } else if (g.klasor) {

@@ -175,7 +175,7 @@ Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
     Klasor& klasor = *y.deger.klasor;
     const std::string kopya = klasor.altYol(kaldiriciAdi);
     const Sonuc<std::string> ben = os_.programYolu();
-    if (!msi && !ben.hata && harfDuyarsizEsitMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
+    if (!msi && !ben.hata && adlarAyniMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
         // This process runs from the copy: a temporary copy of it removes the
         // copy once this process has ended. Per machine it lies in the copy's
         // folder, which only administrators may change, and goes at the next
@@ -212,7 +212,7 @@ Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
     if (g.hata) return g.hata;
     // The copy, and temporary copies that removed an earlier one.
     for (const Girdi& e : g.deger) {
-        if (!harfDuyarsizEsitMi(e.ad, kaldiriciAdi) && !geciciDosyaMi(e.ad)) continue;
+        if (!adlarAyniMi(e.ad, kaldiriciAdi) && !geciciDosyaMi(e.ad)) continue;
         if (Hata h = klasor.sil(e.ad); h && !h.yok && !geciciDosyaMi(e.ad)) return h;
     }
     logYaz("kaldırıcı kaldırıldı: %s", klasor.altYol(kaldiriciAdi));

@@ -60,7 +60,7 @@ std::vector<std::string> Kurulum::alphacamStartupKlasorleri() {
     std::vector<std::string> sonuc;
     auto ekle = [&sonuc](const std::string& yol) {
         for (const std::string& s : sonuc) {
-            if (harfDuyarsizEsitMi(s, yol)) return;
+            if (adlarAyniMi(s, yol)) return;
         }
         sonuc.push_back(yol);
     };

@@ -19,8 +19,9 @@ bool Kurulum::kilitAsamasi() {
             bekleme = kilitBeklemesiMs;
             continue;
         }
+        const std::string urun = urunAdi();
         if (mesaj(bicimle("Başka bir %s kurulumu ya da kaldırması sürüyor. Bitmesini bekleyip Yeniden Dene'ye basın.",
-                          {urunAdi()}),
+                          {urun}),
                   stilYenidenDene) != cevapYenidenDene) {
             return false;
         }

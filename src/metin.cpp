@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace vornik {
 
@@ -97,22 +98,36 @@ void kodNoktasiEkle(std::string& h, char32_t c) {
     }
 }
 
+namespace {
+
+// The UTF-16 code units of a UTF-8 text one at a time, as utf16ya gives them.
+class Utf16Birimleri {
+public:
+    explicit Utf16Birimleri(std::string_view m) : m_(m) {}
+    bool bittiMi() const { return i_ == m_.size() && !ikinci_; }
+    char16_t sonraki() {
+        if (ikinci_) return std::exchange(ikinci_, u'\0');
+        const KodNoktasi k = kodNoktasiOku(m_, i_);
+        i_ += k.uzunluk;
+        if (!k.gecerli) return u'\uFFFD';
+        if (k.deger < 0x10000) return static_cast<char16_t>(k.deger);
+        const char32_t v = k.deger - 0x10000;
+        ikinci_ = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        return static_cast<char16_t>(0xD800 + (v >> 10));
+    }
+
+private:
+    std::string_view m_;
+    size_t i_ = 0;
+    char16_t ikinci_ = 0;  // the low surrogate still to come
+};
+
+}  // namespace
+
 std::u16string utf16ya(std::string_view m) {
     std::u16string s;
     s.reserve(m.size());
-    for (size_t i = 0; i < m.size();) {
-        const KodNoktasi k = kodNoktasiOku(m, i);
-        i += k.uzunluk;
-        if (!k.gecerli) {
-            s += u'\uFFFD';
-        } else if (k.deger >= 0x10000) {
-            const char32_t v = k.deger - 0x10000;
-            s += static_cast<char16_t>(0xD800 + (v >> 10));
-            s += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        } else {
-            s += static_cast<char16_t>(k.deger);
-        }
-    }
+    for (Utf16Birimleri b(m); !b.bittiMi();) s += b.sonraki();
     return s;
 }
 
@@ -130,8 +145,9 @@ std::string utf8e(std::u16string_view s) {
     return m;
 }
 
-char32_t harfKatla(char32_t c) {
-    return esle(katlamaTablosu, c);
+char16_t buyukHarf(char16_t c) {
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 0x20) : c;
+    return static_cast<char16_t>(esle(buyukHarfTablosu, c));
 }
 
 char32_t kucukHarf(char32_t c) {
@@ -179,17 +195,19 @@ std::string kucukHarfle(std::string_view m) {
     return h;
 }
 
-bool harfDuyarsizEsitMi(std::string_view a, std::string_view b) {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const KodNoktasi x = kodNoktasiOku(a, i);
-        const KodNoktasi y = kodNoktasiOku(b, j);
-        if (x.gecerli != y.gecerli) return false;
-        if (x.gecerli ? harfKatla(x.deger) != harfKatla(y.deger) : x.deger != y.deger) return false;
-        i += x.uzunluk;
-        j += y.uzunluk;
+std::string adAnahtari(std::string_view ad) {
+    std::u16string s;
+    s.reserve(ad.size());
+    for (Utf16Birimleri b(ad); !b.bittiMi();) s += buyukHarf(b.sonraki());
+    return utf8e(s);
+}
+
+bool adlarAyniMi(std::string_view a, std::string_view b) {
+    Utf16Birimleri x(a), y(b);
+    while (!x.bittiMi() && !y.bittiMi()) {
+        if (buyukHarf(x.sonraki()) != buyukHarf(y.sonraki())) return false;
     }
-    return i == a.size() && j == b.size();
+    return x.bittiMi() && y.bittiMi();
 }
 
 std::string tirnakla(std::string_view m) {
@@ -253,11 +271,11 @@ void Deger::yaz(std::string& c, char fiil) const {
             char rakamlar[24];
             char* son = std::end(rakamlar);
             char* p = son;
-            unsigned long long n = sayi_ < 0 ? 0ULL - static_cast<unsigned long long>(sayi_) : sayi_;
+            unsigned long long n = sayi_;
             do {
                 *--p = static_cast<char>('0' + n % 10);
             } while (n /= 10);
-            if (sayi_ < 0) *--p = '-';
+            if (eksi_) *--p = '-';
             c.append(p, son);
             return;
         }

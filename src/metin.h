@@ -28,9 +28,11 @@ void kodNoktasiEkle(std::string& hedef, char32_t deger);
 std::u16string utf16ya(std::string_view metin);
 std::string utf8e(std::u16string_view metin);
 
-// Unicode simple case folding, simple lower-casing, and the printable test
-// (letters, marks, numbers, punctuation, symbols and the ASCII blank).
-char32_t harfKatla(char32_t c);
+// Unicode's simple upper-case mapping of one UTF-16 code unit (the Basic
+// Multilingual Plane; surrogates and unmapped units stay as they are), simple
+// lower-casing, and the printable test (letters, marks, numbers, punctuation,
+// symbols and the ASCII blank).
+char16_t buyukHarf(char16_t c);
 char32_t kucukHarf(char32_t c);
 bool yazdirilabilirMi(char32_t c);
 bool boslukMu(char32_t c);
@@ -39,31 +41,44 @@ bool boslukMu(char32_t c);
 std::string_view bosluklariKirp(std::string_view metin);
 
 std::string kucukHarfle(std::string_view metin);
-bool harfDuyarsizEsitMi(std::string_view a, std::string_view b);
 
-// A value for the formatting verbs %s, %d, %q and %v.
+// Windows' rule for file and folder names, the one comparison the installer makes
+// of names: ordinal over the UTF-16 form (as utf16ya gives it), each code unit
+// upper-cased by buyukHarf, no locale. "ı", "i" and "I" are one name; "İ" is
+// another. adAnahtari gives the form two names share exactly when they are the
+// same name (UTF-8 again).
+std::string adAnahtari(std::string_view ad);
+bool adlarAyniMi(std::string_view a, std::string_view b);
+
+// A value for the formatting verbs %s, %d, %q and %v. It refers to the text it
+// is given, so a temporary string or error is refused: name it first.
 class Deger {
 public:
     enum class Tur { metin, sayi, evetHayir, liste, hata };
     Deger(std::string_view m) : tur_(Tur::metin), metin_(m) {}
     Deger(const std::string& m) : tur_(Tur::metin), metin_(m) {}
+    Deger(std::string&&) = delete;
     Deger(const char* m) : tur_(Tur::metin), metin_(m) {}
-    Deger(int s) : tur_(Tur::sayi), sayi_(s) {}
-    Deger(long s) : tur_(Tur::sayi), sayi_(s) {}
-    Deger(long long s) : tur_(Tur::sayi), sayi_(s) {}
+    Deger(int s) : Deger(static_cast<long long>(s)) {}
+    Deger(long s) : Deger(static_cast<long long>(s)) {}
+    Deger(long long s)
+        : tur_(Tur::sayi), sayi_(s < 0 ? 0ULL - static_cast<unsigned long long>(s) : s), eksi_(s < 0) {}
     Deger(unsigned s) : tur_(Tur::sayi), sayi_(s) {}
-    Deger(unsigned long s) : tur_(Tur::sayi), sayi_(static_cast<long long>(s)) {}
-    Deger(unsigned long long s) : tur_(Tur::sayi), sayi_(static_cast<long long>(s)) {}
+    Deger(unsigned long s) : tur_(Tur::sayi), sayi_(s) {}
+    Deger(unsigned long long s) : tur_(Tur::sayi), sayi_(s) {}
     Deger(bool b) : tur_(Tur::evetHayir), sayi_(b) {}
     Deger(const std::vector<std::string>& l) : tur_(Tur::liste), liste_(&l) {}
+    Deger(std::vector<std::string>&&) = delete;
     Deger(const Hata& h) : tur_(Tur::hata), metin_(h.metin) {}
+    Deger(Hata&&) = delete;
 
     void yaz(std::string& cikti, char fiil) const;
 
 private:
     Tur tur_;
     std::string_view metin_;
-    long long sayi_ = 0;
+    unsigned long long sayi_ = 0;  // the magnitude; eksi_ gives the sign
+    bool eksi_ = false;
     const std::vector<std::string>* liste_ = nullptr;
 };
 

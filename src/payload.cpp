@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "metin.h"
+
 namespace vornik {
 
 namespace {
@@ -57,7 +59,13 @@ Sonuc<std::span<const std::byte>> PayloadAgaci::oku(std::string_view yol) const 
 }
 
 bool PayloadAgaci::varMi(std::string_view yol) const {
-    return bul(yol) != nullptr;
+    // The tree's own spelling is found at once; another letter case, which is
+    // rare, by going through the entries.
+    if (bul(yol)) return true;
+    for (const PayloadGirdisi& g : girdiler_) {
+        if (adlarAyniMi(g.yol, yol)) return true;
+    }
+    return false;
 }
 
 }  // namespace vornik

@@ -36,8 +36,11 @@ public:
     using Ziyaretci = IslevBagi<Hata(std::string_view yol, std::string_view ad, bool klasor)>;
     Hata gez(Ziyaretci ziyaretci) const;
 
-    // The bytes of a file, as they lie in the image: no copy is made.
+    // The bytes of a file, as they lie in the image: no copy is made. The path is
+    // the tree's own, byte for byte.
     Sonuc<std::span<const std::byte>> oku(std::string_view yol) const;
+    // Whether the tree holds an entry that Windows takes for this path: compared
+    // by the name rule (adlarAyniMi), for names found on a disk.
     bool varMi(std::string_view yol) const;
 
     // The tree built into this executable.

@@ -35,9 +35,10 @@ void Kurulum::eskiKlasorleriSil(Klasor& hedef, const std::vector<Girdi>& girdile
     for (;;) {
         const size_t bar = kalan.find('|');
         const std::string_view ad = kalan.substr(0, bar);
-        if (!ad.empty() && ad != ayar_.dagitim && !yalnizBoslukMu(ad)) {
+        // A name Windows takes for the distribution folder's never removes it.
+        if (!ad.empty() && !adlarAyniMi(ad, ayar_.dagitim) && !yalnizBoslukMu(ad)) {
             for (const Girdi& g : girdiler) {
-                if (!g.klasor || g.ad != ad) continue;
+                if (!g.klasor || !adlarAyniMi(g.ad, ad)) continue;
                 if (Hata h = hedef.agacSil(g.ad)) {
                     logYaz("eski klasör silinemedi %q: %v", ad, h);
                 } else {
@@ -54,6 +55,7 @@ void Kurulum::artiklariSil(Klasor& klasor) {
     const Sonuc<std::vector<Girdi>> girdiler = listele(klasor);
     if (girdiler.hata) return;
     for (const Girdi& g : girdiler.deger) {
+        // A release's file under another letter case is that file, not a leftover.
         if (g.klasor || !eklentiDosyasiMi(g.ad) || payload_.varMi("payload/" + g.ad)) continue;
         if (!klasor.sil(g.ad)) logYaz("eski dosya silindi: %s", g.ad);
     }

@@ -93,7 +93,7 @@ Hata Kurulum::dagitimaKur(Klasor& hedef) {
 Sonuc<std::unique_ptr<Klasor>> Kurulum::altKlasor(Klasor& ust, const std::vector<Girdi>& girdiler, std::string_view ad,
                                                   std::string_view bagIslemi) {
     for (const Girdi& g : girdiler) {
-        if (g.ad != ad && !harfDuyarsizEsitMi(g.ad, ad)) continue;
+        if (!adlarAyniMi(g.ad, ad)) continue;
         if (g.bag) return {nullptr, bagHatasi(bagIslemi, ust.altYol(ad))};
         if (!g.klasor) return {nullptr, Hata::yeni("mkdir " + ust.altYol(ad) + ": not a directory")};
         return ust.klasorAc(g.ad);
@@ -139,21 +139,28 @@ Hata Kurulum::payloadiYaz(Klasor& dagitim) {
         }
         const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
         if (veri.hata) return veri.hata;
-        YolTuru onceki = YolTuru::yok;
+        // What stands at the name, in whatever letter case, is the release's file
+        // and keeps the name it has (the exact name first, where a folder that
+        // tells case apart holds both).
+        const Girdi* yerinde = nullptr;
         for (const Girdi& g : klasorler[u].girdiler) {
-            if (!harfDuyarsizEsitMi(g.ad, ad)) continue;
-            onceki = g.bag ? YolTuru::bag : g.klasor ? YolTuru::klasor : YolTuru::dosya;
-            // A file that already holds these bytes stays as it is.
-            if (onceki == YolTuru::dosya && g.boyut == veri.deger.size()) {
-                const Sonuc<bool> ayni = ust.icerikAyniMi(g.ad, veri.deger);
-                if (!ayni.hata && ayni.deger) return {};
-            }
+            if (adlarAyniMi(g.ad, ad) && (!yerinde || g.ad == ad)) yerinde = &g;
         }
-        if (onceki == YolTuru::klasor) return Hata::yeni("open " + ust.altYol(ad) + ": is a directory");
-        dosyalar.push_back({u, std::string(ad), geciciAd("yeni"), onceki, {}, false});
+        const YolTuru onceki = !yerinde         ? YolTuru::yok
+                               : yerinde->bag    ? YolTuru::bag
+                               : yerinde->klasor ? YolTuru::klasor
+                                                 : YolTuru::dosya;
+        const std::string_view yerAdi = yerinde ? std::string_view(yerinde->ad) : ad;
+        // A file that already holds these bytes stays as it is.
+        if (onceki == YolTuru::dosya && yerinde->boyut == veri.deger.size()) {
+            const Sonuc<bool> ayni = ust.icerikAyniMi(yerAdi, veri.deger);
+            if (!ayni.hata && ayni.deger) return {};
+        }
+        if (onceki == YolTuru::klasor) return Hata::yeni("open " + ust.altYol(yerAdi) + ": is a directory");
+        dosyalar.push_back({u, std::string(yerAdi), geciciAd("yeni"), onceki, {}, false});
         const Yerlestirme& d = dosyalar.back();
         if (Hata y = ust.yeniDosyaYaz(d.yeni, veri.deger)) {
-            return dosyaninHatasi(y, ilkKelime(y.metin), ust, ad, d.yeni);
+            return dosyaninHatasi(y, ilkKelime(y.metin), ust, d.ad, d.yeni);
         }
         return {};
     });

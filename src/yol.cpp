@@ -19,10 +19,6 @@ size_t elemanAtla(std::string_view y, size_t i, bool ayiriciyla) {
     return i;
 }
 
-bool unciMi(std::string_view y) {
-    return y.size() > 2 && ayiriciMi(y[0]) && ayiriciMi(y[1]) && birimUzunlugu(y) > 2;
-}
-
 }  // namespace
 
 size_t birimUzunlugu(std::string_view y) {
@@ -46,15 +42,13 @@ size_t birimUzunlugu(std::string_view y) {
     return elemanAtla(y, paylasim, false);
 }
 
-std::string yolTemizle(std::string_view asil) {
-    const size_t birim = birimUzunlugu(asil);
-    std::string c;
-    for (size_t i = 0; i < birim; ++i) c += asil[i] == '/' ? '\\' : asil[i];
-    const std::string_view y = asil.substr(birim);
-    if (y.empty()) {
-        if (birim > 1 && ayiriciMi(asil[0]) && ayiriciMi(asil[1])) return c;
-        return c + ".";
-    }
+namespace {
+
+// The part after a volume, cleaned, behind the volume's text c: the volume stays
+// what it is, whatever the rest holds.
+std::string birimleTemizle(std::string c, std::string_view y) {
+    const bool birimsiz = c.empty();
+    if (y.empty()) return birimsiz || !ayiriciMi(c[0]) ? c + "." : c;
     const bool kokten = ayiriciMi(y[0]);
     std::string o;   // the cleaned part after the volume
     size_t dur = 0;  // ".." may not remove anything before this point
@@ -85,32 +79,56 @@ std::string yolTemizle(std::string_view asil) {
         }
     }
     if (o.empty()) o = ".";
+    if (birimsiz) {
+        // Removing ".." must not make a volume out of what follows (as Go's
+        // filepath.Clean does since CVE-2022-41722): "a\..\C:\x" is not "C:\x",
+        // nor "\a\..\??\C:\x" the NT path "\??\C:\x".
+        const size_t ilk = o.find('\\', kokten ? 1 : 0);
+        if (!kokten && o.substr(0, ilk).find(':') != std::string::npos) return ".\\" + o;
+        if (kokten && o.compare(1, ilk == std::string::npos ? std::string::npos : ilk - 1, "??") == 0) {
+            return "\\." + o;
+        }
+    }
     return c + o;
 }
 
+// The volume part of a path, with its separators as "\\".
+std::string birimi(std::string_view y) {
+    std::string c(y.substr(0, birimUzunlugu(y)));
+    for (char& k : c) k = k == '/' ? '\\' : k;
+    return c;
+}
+
+}  // namespace
+
+std::string yolTemizle(std::string_view y) {
+    std::string c = birimi(y);
+    const size_t birim = c.size();
+    return birimleTemizle(std::move(c), y.substr(birim));
+}
+
 std::string yolBirlestir(std::string_view a, std::string_view b) {
-    if (a.empty() && b.empty()) return {};
-    if (a.empty()) return yolTemizle(b);
-    if (b.empty()) return yolTemizle(a);
-    if (a.size() == 2 && a[1] == ':') return yolTemizle(std::string(a) + std::string(b));
-    std::string y = yolTemizle(std::string(a) + "\\" + std::string(b));
-    if (!unciMi(y)) return y;
-    // Joining must not make a network path out of two local parts.
+    if (a.empty()) return b.empty() ? std::string() : yolTemizle(b);
+    // After a bare drive nothing comes between: "C:" and "a" give "C:a".
+    if (a.size() == 2 && birimUzunlugu(a) == 2) return birimleTemizle(birimi(a), b);
     const std::string bas = yolTemizle(a);
-    if (unciMi(bas)) return y;
-    const std::string kuyruk = yolTemizle(b);
-    return bas.back() == '\\' ? bas + kuyruk : bas + "\\" + kuyruk;
+    if (b.empty()) return bas;
+    // b's elements follow a's, below a's volume: b brings no volume of its own,
+    // so two local parts never make a network path.
+    std::string c = birimi(bas);
+    const size_t birim = c.size();
+    return birimleTemizle(std::move(c), bas.substr(birim) + "\\" + std::string(b));
 }
 
 std::string ustKlasor(std::string_view y) {
-    const size_t birim = birimUzunlugu(y);
-    size_t i = y.size();
-    while (i > birim && !ayiriciMi(y[i - 1])) --i;
-    std::string birimKismi(y.substr(0, birim));
-    for (char& c : birimKismi) c = c == '/' ? '\\' : c;
-    const std::string ust = yolTemizle(y.substr(birim, i - birim));
-    if (ust == "." && birim > 2) return birimKismi;  // a network share or device root
-    return birimKismi + ust;
+    const std::string temiz = yolTemizle(y);
+    const size_t birim = birimUzunlugu(temiz);
+    size_t i = temiz.size();
+    while (i > birim && temiz[i - 1] != '\\') --i;
+    if (i == temiz.size()) return temiz;  // a volume alone, or a root
+    // Keep the root's separator; drop the one before the last element.
+    const size_t son = i > birim + 1 ? i - 1 : i;
+    return birimleTemizle(temiz.substr(0, birim), std::string_view(temiz).substr(birim, son - birim));
 }
 
 std::string_view sonEleman(std::string_view y) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace vornik {
 namespace {
@@ -20,7 +21,7 @@ TEST(Metin, Utf16GidisDonusTekEsliVekillerDahil) {
               u"a\uFFFDb");
 }
 
-TEST(Metin, HarfDuyarsizKarsilastirmaBasitKatlamaIle) {
+TEST(Metin, AdlarWindowsunKuraliylaBuyukHarfeCevrilerekKarsilastirilir) {
     struct Durum {
         const char* a;
         const char* b;
@@ -30,15 +31,35 @@ TEST(Metin, HarfDuyarsizKarsilastirmaBasitKatlamaIle) {
         {"/sessiz", "/Sessiz", true},
         {"Acam.exe", "ACAM.EXE", true},
         {"Acam.exe", "AcamHelper.exe", false},
-        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
-        {"straße", "STRASSE", false},  // full folding is not simple folding
-        {"\u212A", "k", true},         // Kelvin sign
+        {"vornik rudir.ARB", "Vornik Rudir.arb", true},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},  // final sigma too: its upper case is Σ
+        {"straße", "STRASSE", false},   // one unit for one unit: ß has no simple upper case
+        {"\u212A", "k", false},         // the Kelvin sign is upper case already; k becomes K
+        {"\u212A", "K", false},
+        // The Turkish i's as Unicode's simple upper-case mapping takes them.
+        {"ı", "I", true},
+        {"ı", "i", true},
+        {"i", "I", true},
         {"İ", "i", false},
-        {"ı", "I", false},  // Turkish dotted and dotless I fold to themselves
+        {"İ", "I", false},
+        {"İ", "ı", false},
+        {"Hakkinda.bmp", "HAKKİNDA.BMP", false},
+        {"Hakkinda.bmp", "hakkında.bmp", true},
         {"a", "ab", false},
-        {"C:\\X\xFF", "c:\\x\xFF", true},
+        {"", "", true},
+        // Beyond the BMP each surrogate stays itself: Deseret letters are not paired.
+        {"\U00010428", "\U00010400", false},
+        // As Windows gets them: bytes that start no UTF-8 sequence are U+FFFD each.
+        {"C:\\X\xFF", "c:\\x\xFE", true},
+        {"x\xFF", "x\uFFFD", true},
+        {"x\xFF", "x", false},
     };
-    for (const Durum& d : durumlar) EXPECT_EQ(harfDuyarsizEsitMi(d.a, d.b), d.esit) << d.a << " ~ " << d.b;
+    for (const Durum& d : durumlar) {
+        EXPECT_EQ(adlarAyniMi(d.a, d.b), d.esit) << d.a << " ~ " << d.b;
+        EXPECT_EQ(adAnahtari(d.a) == adAnahtari(d.b), d.esit) << d.a << " ~ " << d.b;
+    }
+    EXPECT_EQ(adAnahtari("Vornik Rudir.arb"), "VORNIK RUDIR.ARB");
+    EXPECT_EQ(adAnahtari("ıiİ"), "IIİ");
 }
 
 TEST(Metin, KucukHarfVeBoslukKirpma) {
@@ -50,9 +71,16 @@ TEST(Metin, KucukHarfVeBoslukKirpma) {
     EXPECT_EQ(bosluklariKirp("a\u200Bb"), "a\u200Bb");  // zero-width space is not white space
 }
 
+// A value refers to the text it is given: a temporary one, which would be gone
+// before the value is read, is refused when compiling.
+static_assert(!std::is_constructible_v<Deger, Hata&&> && !std::is_constructible_v<Deger, std::string&&> &&
+              !std::is_constructible_v<Deger, std::vector<std::string>&&>);
+static_assert(std::is_constructible_v<Deger, const Hata&> && std::is_constructible_v<Deger, const std::string&>);
+
 TEST(Metin, Bicimleme) {
     const std::vector<std::string> liste{"C:\\a", "D:\\b c"};
     const std::vector<std::string> bos;
+    const Hata hata = Hata::yeni("open C:\\x: Access is denied.");
     struct Durum {
         std::string sonuc;
         std::string beklenen;
@@ -66,7 +94,10 @@ TEST(Metin, Bicimleme) {
         {bicimle("%q", {"\u00A0\u00AD\u200B\U000E0001"}), "\"\\u00a0\\u00ad\\u200b\\U000e0001\""},
         {bicimle("%q", {"geçersiz\xFF"}), "\"geçersiz\\xff\""},
         {bicimle("%q", {"Dağıtım ŞÇÖ ✓"}), "\"Dağıtım ŞÇÖ ✓\""},
-        {bicimle("%v", {Hata::yeni("open C:\\x: Access is denied.")}), "open C:\\x: Access is denied."},
+        {bicimle("%v", {hata}), "open C:\\x: Access is denied."},
+        {bicimle("%d %d %d", {~0ULL, uint64_t{1} << 63, INT64_MIN}),
+         "18446744073709551615 9223372036854775808 -9223372036854775808"},
+        {bicimle("%d %d", {-1, 0u - 1u}), "-1 4294967295"},
         {bicimle("%% %s", {}), "% %!s(MISSING)"},
     };
     for (const Durum& d : durumlar) EXPECT_EQ(d.sonuc, d.beklenen);
@@ -80,9 +111,9 @@ namespace {
 
 // Every code point checked against the database files themselves.
 TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
-    std::vector<char32_t> katlama(0x110000), kucuk(0x110000);
+    std::vector<char32_t> buyuk(0x110000), kucuk(0x110000);
     std::vector<bool> yazdirilabilir(0x110000), bosluk(0x110000);
-    for (char32_t c = 0; c < 0x110000; ++c) katlama[c] = kucuk[c] = c;
+    for (char32_t c = 0; c < 0x110000; ++c) buyuk[c] = kucuk[c] = c;
 
     auto satirlar = [](const std::string& dosya, auto&& f) {
         std::ifstream girdi(std::string(KURULUM_UCD) + "/" + dosya);
@@ -99,10 +130,6 @@ TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
     auto sayi = [](std::string s) { return static_cast<char32_t>(std::stoul(s, nullptr, 16)); };
     auto kirp = [](std::string s) { return std::string(bosluklariKirp(s)); };
 
-    satirlar("CaseFolding.txt", [&](const std::vector<std::string>& a) {
-        const std::string durum = kirp(a[1]);
-        if (durum == "C" || durum == "S") katlama[sayi(a[0])] = sayi(kirp(a[2]));
-    });
     char32_t aralikBasi = 0;
     satirlar("UnicodeData.txt", [&](const std::vector<std::string>& a) {
         const char32_t c = sayi(a[0]);
@@ -112,6 +139,7 @@ TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
         }
         const char32_t bas = a[1].ends_with(", Last>") ? aralikBasi : c;
         for (char32_t k = bas; k <= c; ++k) {
+            if (!a[12].empty()) buyuk[k] = sayi(a[12]);
             if (!a[13].empty()) kucuk[k] = sayi(a[13]);
             yazdirilabilir[k] = std::string("LMNPS").find(a[2][0]) != std::string::npos || k == 0x20;
         }
@@ -127,7 +155,9 @@ TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
 
     int farklar = 0;
     for (char32_t c = 0; c < 0x110000 && farklar < 10; ++c) {
-        if (harfKatla(c) != katlama[c] || kucukHarf(c) != kucuk[c] || yazdirilabilirMi(c) != yazdirilabilir[c] ||
+        // Upper case by UTF-16 code unit: within the BMP only.
+        const bool buyukFarkli = c < 0x10000 && buyukHarf(static_cast<char16_t>(c)) != buyuk[c];
+        if (buyukFarkli || kucukHarf(c) != kucuk[c] || yazdirilabilirMi(c) != yazdirilabilir[c] ||
             boslukMu(c) != bosluk[c]) {
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
             ++farklar;

@@ -42,7 +42,7 @@ TEST(Payload, ZiyaretcininHatasiGezintiyiDurdurur) {
     EXPECT_EQ(ziyaret, 2);
 }
 
-TEST(Payload, OkumaKopyasizVeSorguBaytBayt) {
+TEST(Payload, OkumaKopyasizVeBaytBaytSorguAdKuraliyla) {
     static const unsigned char veri[] = {1, 2, 3};
     const PayloadAgaci agac({{"payload", true, nullptr, 0}, {"payload/Vornik.TXT", false, veri, 3}});
     const auto okunan = agac.oku("payload/Vornik.TXT");
@@ -50,7 +50,12 @@ TEST(Payload, OkumaKopyasizVeSorguBaytBayt) {
     EXPECT_EQ(static_cast<const void*>(okunan.deger.data()), static_cast<const void*>(veri));
     EXPECT_EQ(okunan.deger.size(), 3u);
     EXPECT_TRUE(agac.varMi("payload/Vornik.TXT"));
-    EXPECT_FALSE(agac.varMi("payload/vornik.txt"));
+    // A name found on a disk is looked up as Windows compares names.
+    EXPECT_TRUE(agac.varMi("payload/vornik.txt"));
+    EXPECT_TRUE(agac.varMi("PAYLOAD/VORNıK.txt"));
+    EXPECT_FALSE(agac.varMi("payload/VORNİK.TXT"));
+    EXPECT_FALSE(agac.varMi("payload/Vornik.TXT "));
+    EXPECT_TRUE(agac.oku("payload/vornik.txt").hata);  // the tree's own path, byte for byte
     EXPECT_TRUE(agac.oku("payload/yok").hata);
     EXPECT_TRUE(agac.oku("payload").hata);
 }

@@ -36,13 +36,7 @@ std::string SahteSistem::duzYol(std::string_view yol) {
 }
 
 std::string SahteSistem::katla(std::string_view y) {
-    std::string k;
-    for (size_t i = 0; i < y.size();) {
-        const KodNoktasi n = kodNoktasiOku(y, i);
-        kodNoktasiEkle(k, n.gecerli ? harfKatla(n.deger) : n.deger);
-        i += n.uzunluk;
-    }
-    return k;
+    return adAnahtari(y);
 }
 
 std::string SahteSistem::yer(std::string_view yol, bool sonunuIzle) const {

@@ -198,7 +198,7 @@ private:
         bool yoneticinin = false;             // made by an administrator
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
-    static std::string katla(std::string_view duz);   // the case-folded key of a cleaned path
+    static std::string katla(std::string_view duz);   // the key of a cleaned path: Windows' name rule
     // Where a path leads: every link on the way followed, the last element only
     // when sonunuIzle.
     std::string yer(std::string_view yol, bool sonunuIzle) const;

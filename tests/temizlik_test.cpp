@@ -30,11 +30,14 @@ TEST_F(Temizlik, SevkEdilenEskiAdlarBaytBaytEslesir) {
               (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\"", "eski klasör silindi: \"  Vornik\""}));
 }
 
-TEST_F(Temizlik, HarfleriFarkliEskiKlasorKalir) {
+TEST_F(Temizlik, EskiKlasorWindowsunAdKuraliylaEslesir) {
+    // "VornikRudir" in another letter case is that folder to Windows; "  Vornik"
+    // with a dotted capital İ is another name.
     os.klasorEkle("C:\\S\\vornikRUDIR");
+    os.klasorEkle("C:\\S\\  VORNİK");
     eskiKlasorleriSil(hedef);
-    EXPECT_EQ(kalanlar(), (std::vector<std::string>{"vornikRUDIR"}));
-    EXPECT_TRUE(logSatirlari().empty());
+    EXPECT_EQ(kalanlar(), (std::vector<std::string>{"  VORNİK"}));
+    EXPECT_EQ(logSatirlari(), (std::vector<std::string>{"eski klasör silindi: \"VornikRudir\""}));
 }
 
 TEST_F(Temizlik, SilinemeyenKlasorHatasiylaLoglanir) {
@@ -124,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     Durumlar, EskiAdlari,
     testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}}, EskiDurumu{"Vornik Rudir| |\t", {}},
                     EskiDurumu{"A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
-                    EskiDurumu{"", {}}));
+                    EskiDurumu{"", {}},
+                    // The distribution folder in another letter case stays: ı and i are one to the rule.
+                    EskiDurumu{"vornik RUDIR", {}}, EskiDurumu{"VORNIK RUDıR|a", {"eski klasör silindi: \"a\""}}));
 
 TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
     const std::string d = "C:\\S\\Vornik Rudir";
@@ -138,13 +143,14 @@ TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
     std::vector<std::string> kalan;
     for (const auto& g : os.klasorListele(d).deger) kalan.push_back(g.ad);
     std::sort(kalan.begin(), kalan.end());
+    // "vornik rudir.TXT" is the release's "Vornik Rudir.txt" in another letter case.
     EXPECT_EQ(kalan, (std::vector<std::string>{"Ikon.bmp", "Vornik Rudir.arb", "alt", "gecici.tmp", "klasor.txt",
-                                               "notlar.doc", "uzantisiz"}));
+                                               "notlar.doc", "uzantisiz", "vornik rudir.TXT"}));
     EXPECT_TRUE(os.varMi(d + "\\alt\\eski.txt"));
     EXPECT_EQ(logSatirlari(),
               (std::vector<std::string>{"eski dosya silindi: ESKI.TXT", "eski dosya silindi: araç.exe",
                                         "eski dosya silindi: dil.eng", "eski dosya silindi: eski.Vbs",
-                                        "eski dosya silindi: model.stl", "eski dosya silindi: vornik rudir.TXT"}));
+                                        "eski dosya silindi: model.stl"}));
 }
 
 TEST_F(Temizlik, SilinemeyenArtikSessizceKalir) {

@@ -322,5 +322,54 @@ TEST_F(Yazma, DosyaAdindaKlasorVarsaHedefDuser) {
     EXPECT_TRUE(geciciler().empty());
 }
 
+// A file already in the distribution folder under a name Windows takes for a
+// release's file is that file: left alone with the same bytes, replaced under its
+// own name otherwise, never removed as a leftover. The payload has "Ikon.bmp":
+// "ıkon.bmp" and "ikon.BMP" are that name to the rule, "İkon.bmp" is not.
+struct BaskaHarfDurumu {
+    const char* ne;
+    const char* ad;                   // the file in the folder before
+    const char* icerik;               // its bytes
+    std::map<std::string, std::string> sonra;  // the folder's files afterwards
+    bool silinir;                     // removed as a leftover (logged)
+};
+
+class BaskaHarfliDosya : public Yazma, public testing::WithParamInterface<BaskaHarfDurumu> {};
+
+TEST_P(BaskaHarfliDosya, SurumunDosyasiSayilir) {
+    const BaskaHarfDurumu& d = GetParam();
+    const std::string k = hexagonKur() + "\\Vornik Rudir";
+    os.dosyaEkle(k + "\\" + d.ad, d.icerik);
+    EXPECT_EQ(calistir({"/sessiz"}), 0) << d.ne;
+    EXPECT_EQ(dosyalar(k), d.sonra) << d.ne;
+    EXPECT_EQ(logdaVar(std::string("eski dosya silindi: ") + d.ad), d.silinir) << d.ne;
+    if (d.sonra.contains(d.ad) && d.sonra.at(d.ad) == d.icerik) {
+        // Left alone: nothing written, renamed or removed under its name.
+        for (const std::string& c : os.degisiklikler) EXPECT_EQ(c.find(d.ad), std::string::npos) << d.ne << ": " << c;
+    }
+    EXPECT_TRUE(geciciler().empty()) << d.ne;
+}
+
+std::map<std::string, std::string> surumle(std::map<std::string, std::string> farklar) {
+    std::map<std::string, std::string> m{{"Ikon.bmp", "BM"}, {"Vornik Rudir.arb", "ARB"}, {"Vornik Rudir.txt", "$1 Vornik"}};
+    for (auto& [ad, icerik] : farklar) {
+        std::erase_if(m, [&](const auto& e) { return adlarAyniMi(e.first, ad); });
+        m[ad] = icerik;
+    }
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durumlar, BaskaHarfliDosya,
+    testing::Values(
+        BaskaHarfDurumu{"başka harfli, aynı baytlar", "vornik rudir.ARB", "ARB", surumle({{"vornik rudir.ARB", "ARB"}}),
+                        false},
+        BaskaHarfDurumu{"başka harfli, eski baytlar", "VORNIK RUDIR.ARB", "eski",
+                        surumle({{"VORNIK RUDIR.ARB", "ARB"}}), false},
+        BaskaHarfDurumu{"ı büyük harfle I, aynı baytlar", "ıkon.bmp", "BM", surumle({{"ıkon.bmp", "BM"}}), false},
+        BaskaHarfDurumu{"i büyük harfle I, eski baytlar", "ikon.BMP", "eski", surumle({{"ikon.BMP", "BM"}}), false},
+        BaskaHarfDurumu{"İ kendisi kalır: başka ad, artık", "İkon.bmp", "BM", surumle({}), true},
+        BaskaHarfDurumu{"yalnızca benzeyen artık", "VORNİK RUDİR.ARB", "ARB", surumle({}), true}));
+
 }  // namespace
 }  // namespace vornik

@@ -18,6 +18,17 @@ TEST(Yol, Temizleme) {
         {"\\\\sunucu\\pay\\x\\", "\\\\sunucu\\pay\\x"},
         {"\\\\sunucu\\pay", "\\\\sunucu\\pay"},
         {"\\\\?\\C:\\a\\.\\b", "\\\\?\\C:\\a\\b"},
+        // Removing ".." never makes a relative path absolute or drive-relative, nor
+        // a rooted one an NT path (".\\" and "\\." in front, as Go's filepath.Clean).
+        {"a\\..\\C:\\Windows", ".\\C:\\Windows"},
+        {"x/../D:/Users", ".\\D:\\Users"},
+        {"a\\..\\C:x", ".\\C:x"},
+        {".\\C:", ".\\C:"},
+        {"ab:c", ".\\ab:c"},
+        {"a\\b:c", "a\\b:c"},
+        {"\\a\\..\\??\\C:\\x", "\\.\\??\\C:\\x"},
+        {"\\??x", "\\??x"},
+        {"C:a\\..\\D:x", "C:D:x"},  // on a drive already: the volume stays C:
     };
     for (auto [girdi, beklenen] : durumlar) EXPECT_EQ(yolTemizle(girdi), beklenen) << girdi;
 }
@@ -35,6 +46,18 @@ TEST(Yol, Birlestirme) {
         {"", "", ""},
         {"C:\\Temp\\", "vornik-kurulum-Vornik_Rudir.log", "C:\\Temp\\vornik-kurulum-Vornik_Rudir.log"},
         {"\\", "\\sunucu\\pay", "\\sunucu\\pay"},  // two local parts never make a network path
+        {"\\\\.", "\\h\\s", "\\h\\s"},
+        {"\\\\.", "h\\s", "\\h\\s"},
+        {"\\", "\\\\h\\s", "\\h\\s"},
+        {"/", "/h/s", "\\h\\s"},
+        // Always clean, also where the parts alone are not.
+        {"a\\\\", "..\\.\\b\\\\", "b"},
+        {"\\\\sunucu\\pay", "..\\..\\x", "\\\\sunucu\\pay\\x"},
+        {"C:\\a", "\\\\b", "C:\\a\\b"},
+        {"a", "..\\C:\\x", ".\\C:\\x"},  // b brings no drive of its own
+        {"C:", "\\x", "C:\\x"},
+        {"C:", "..\\x", "C:..\\x"},
+        {"\\\\?\\C:", "a", "\\\\?\\C:\\a"},
     };
     for (const Durum& d : durumlar) EXPECT_EQ(yolBirlestir(d.a, d.b), d.beklenen) << d.a << " + " << d.b;
 }
@@ -48,7 +71,14 @@ TEST(Yol, UstKlasorKokteDurur) {
         {"\\\\sunucu\\pay\\x", "\\\\sunucu\\pay\\"},
         {"\\\\sunucu\\pay", "\\\\sunucu\\pay"},
         {"a", "."},
-        {"C:\\a\\b\\", "C:\\a\\b"},
+        {"C:\\a\\b\\", "C:\\a"},  // the parent of the cleaned path
+        {"C:\\\\x\\y", "C:\\x"},   // a doubled separator after the drive is no network volume
+        {"C:\\\\x", "C:\\"},
+        {"C:x\\y", "C:x"},
+        {"C:x", "C:."},
+        {"\\x", "\\"},
+        {"a\\..\\C:\\x", ".\\C:"},
+        {"\\\\?\\C:\\a", "\\\\?\\C:\\"},
     };
     for (auto [girdi, beklenen] : durumlar) EXPECT_EQ(ustKlasor(girdi), beklenen) << girdi;
     EXPECT_EQ(ustKlasor(ustKlasor("\\\\sunucu\\pay\\x")), "\\\\sunucu\\pay\\");

@@ -4,6 +4,7 @@ set -euo pipefail
 
 paketler=(
   cmake ninja-build g++ googletest libgtest-dev python3 python3-pytest unicode-data
+  clang libclang-rt-dev
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool imagemagick
   python3-pefile osslsigncode openssl hyperfine

@@ -8,13 +8,18 @@ themselves is left out, and named: it would be installed on every machine
 (Thumbs.db, ehthumbs.db, desktop.ini, .DS_Store, ._* files, Office's ~$ lock
 files, and folders such as __MACOSX and $RECYCLE.BIN). Stops, changing nothing,
 when the distribution folder is missing or holds no add-in project (*.arb) at its
-top. Prints each file copied and removed, and the files and bytes the payload holds.
+top, or when it holds names that Windows takes for one (letters compared without
+regard to case, as tools/ad_kurali.py does: "Menu.bmp" and "menu.BMP"), of which
+only one could be installed. Prints each file copied and removed, and the files and
+bytes the payload holds.
 """
 import argparse
 import filecmp
 import os
 import shutil
 import sys
+
+import ad_kurali
 
 YER_TUTUCU = ".gitkeep"
 # Names compared without regard to case, as Windows does.
@@ -44,6 +49,8 @@ def main():
     ayrac.add_argument("hedef", metavar="PAYLOAD_FOLDER", nargs="?",
                        default=os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "payload")),
                        help="the folder the build embeds (default: the repository's payload/)")
+    ayrac.add_argument("--ucd", default=ad_kurali.VARSAYILAN_UCD,
+                       help="the Unicode Character Database (default: %(default)s, Debian's unicode-data)")
     secenekler = ayrac.parse_args()
     kaynak, hedef = secenekler.kaynak, secenekler.hedef
     if not os.path.isdir(kaynak):
@@ -68,6 +75,10 @@ def main():
                 istenen[yol] = False
     if not any(not klasor and os.sep not in yol and yol.lower().endswith(".arb") for yol, klasor in istenen.items()):
         sys.exit("payload_hazirla: no add-in project (*.arb) in %s" % kaynak)
+    cakisanlar = ad_kurali.collisions(sorted(istenen), ad_kurali.ucd_upper(secenekler.ucd))
+    if cakisanlar:
+        sys.exit("payload_hazirla: names Windows takes for one (letters compared without regard to case) in %s: %s"
+                 % (kaynak, "; ".join("%s and %s" % c for c in cakisanlar)))
 
     os.makedirs(hedef, exist_ok=True)
     fazlalar = []

@@ -335,12 +335,15 @@ private:
     }
 
     // What this folder's listing said of the name ad, read again once when the
-    // name is not in the last one.
+    // name is not in the last one. The exact name first: a folder that tells
+    // letter case apart may hold both.
     const Bilinen* bilinen(std::string_view ad) {
         for (int kez = 0; kez < 2; ++kez) {
+            const Bilinen* bulunan = nullptr;
             for (const Bilinen& b : bilinen_) {
-                if (harfDuyarsizEsitMi(b.ad, ad)) return &b;
+                if (adlarAyniMi(b.ad, ad) && (!bulunan || b.ad == ad)) bulunan = &b;
             }
+            if (bulunan) return bulunan;
             if (kez == 0) listele();
         }
         return nullptr;

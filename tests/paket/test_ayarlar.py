@@ -40,6 +40,13 @@ DURUMLAR = [
     ("KURULUM_YAYIN", "2026-09-29 24:00", "a real date and time"),
     ("KURULUM_YAYIN", "2026-09-29 15:60", "a real date and time"),
     ("KURULUM_YAYIN", "2026-9-29 15:32", "a real date and time"),
+    # Earlier releases' folders: never the distribution folder as Windows names it.
+    ("KURULUM_ESKI", "VornikRudir|  Vornik", None),
+    ("KURULUM_ESKI", "VornikRudir|vornik rudir", '"vornik rudir" is the distribution folder'),
+    ("KURULUM_ESKI", "Vornik Rudir", '"Vornik Rudir" is the distribution folder'),
+    ("KURULUM_ESKI", "x|VORNıK RUDıR|y", '"VORNıK RUDıR" is the distribution folder'),
+    ("KURULUM_ESKI", "VORNİK RUDİR", None),  # a dotted capital İ is another letter
+    ("KURULUM_ESKI", "| |Vornik Rudir2", None),
     ("KURULUM_MSI_YUKSELTME_KODU", "5d1e8a43-2b7c-4f19-9a06-c3e7b18f4d52", None),
     ("KURULUM_MSI_YUKSELTME_KODU", "{5D1E8A43-2B7C-4F19-9A06-C3E7B18F4D52}", "a GUID without braces"),
     ("KURULUM_MSI_YUKSELTME_KODU", "5D1E8A43-2B7C-4F19-9A06-C3E7B18F4D5", "a GUID without braces"),

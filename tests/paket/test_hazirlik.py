@@ -86,3 +86,30 @@ def test_eksik_kaynakta_net_hata_ve_degisiklik_yok(tmp_path):
         assert r.returncode != 0
         assert neden in r.stderr and str(kaynak) in r.stderr
         assert agac(hedef) == {"Vornik Rudir.arb": b"dokunulmamali"}
+
+
+def test_windowsun_tek_sandigi_adlar_reddedilir_hicbir_sey_degismez(tmp_path):
+    """Two names Windows takes for one (letter case; ı and i are both I to the rule, İ is not): only one could
+    be installed. Refused when the payload is prepared, and again when it is embedded."""
+    kaynak, hedef = tmp_path / "dagitim", tmp_path / "payload"
+    for yol in ["Vornik Rudir.arb", "Menu.bmp", "menu.BMP", "alt/Ikon.bmp", "ALT/x.txt", "Dosya.txt", "dosya.txt ",
+                "İkon.bmp", "ıkon.bmp", "ikon.bmp"]:
+        (kaynak / yol).parent.mkdir(parents=True, exist_ok=True)
+        (kaynak / yol).write_bytes(b"x")
+    hedef.mkdir()
+    (hedef / "onceki.txt").write_bytes(b"kalir")
+    r = hazirla(kaynak, hedef)
+    assert r.returncode != 0
+    assert agac(hedef) == {"onceki.txt": b"kalir"}
+    satir = r.stderr.strip()
+    assert satir.startswith("payload_hazirla: names Windows takes for one"), satir
+    ciftler = set(satir.split(": ", 2)[2].split("; "))
+    assert ciftler == {"Menu.bmp and menu.BMP", "ALT and alt", "ikon.bmp and ıkon.bmp"}, ciftler
+
+    # The build's own step, on a folder filled some other way.
+    gomme = Path(__file__).resolve().parents[2] / "tools" / "payload_uret.py"
+    r = subprocess.run([sys.executable, gomme, kaynak, tmp_path / "v.S", tmp_path / "d.cpp", tmp_path / "p.d"],
+                       capture_output=True, text=True)
+    assert r.returncode != 0
+    assert "names Windows takes for one" in r.stderr and "Menu.bmp and menu.BMP" in r.stderr, r.stderr
+    assert not (tmp_path / "d.cpp").exists()

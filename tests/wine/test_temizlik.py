@@ -1,10 +1,12 @@
 """Removing earlier releases' folders and leftover add-in files."""
 import os
 
+import pytest
+
 from test_kurulum import STARTUP, hexagon, kurulanlar, beklenen
 
 
-def test_eski_klasorler_bayt_bayt_ve_baglar_izlenmeden(wine, payload):
+def test_eski_klasorler_windowsun_ad_kuraliyla_ve_baglar_izlenmeden(wine, payload):
     startup = hexagon(wine)
     disarida = wine.klasor("C:\\Disarida\\korunan")
     (disarida / "degerli.txt").write_text("silinmemeli")
@@ -21,7 +23,8 @@ def test_eski_klasorler_bayt_bayt_ve_baglar_izlenmeden(wine, payload):
     os.symlink(bos, startup / "VornikRudir" / "bag-bos")
     r = wine.kur("/sessiz")
     assert r.kod == 0, r
-    assert sorted(p.name for p in startup.iterdir()) == ["Vornik", "Vornik Rudir", "VornikRudir", "vornikRUDIR"]
+    # "vornikRUDIR" is "VornikRudir" to Windows: it goes too (Wine's Unix folder can hold both).
+    assert sorted(p.name for p in startup.iterdir()) == ["Vornik", "Vornik Rudir", "VornikRudir"]
     assert sorted(str(p.relative_to(startup)) for p in (startup / "VornikRudir").rglob("*")) == [
         "VornikRudir/alt", "VornikRudir/alt/bag", "VornikRudir/bag-bos"]
     assert sorted(p.name for p in disarida.iterdir()) == ["degerli.txt"]
@@ -29,8 +32,10 @@ def test_eski_klasorler_bayt_bayt_ve_baglar_izlenmeden(wine, payload):
     assert bos.is_dir()
     bag = STARTUP + "\\VornikRudir\\bag-bos"
     neden = wine.sistem_mesaji(4390) or "winapi error #4390"  # the link itself could not be had
-    assert wine.log()[2:4] == ['eski klasör silinemedi "VornikRudir": remove %s: %s' % (bag, neden),
-                               'eski klasör silindi: "  Vornik"']
+    # The two folders of the name "VornikRudir" in the order the listing gives them.
+    assert sorted(wine.log()[2:4]) == ['eski klasör silindi: "VornikRudir"',
+                                       'eski klasör silinemedi "VornikRudir": remove %s: %s' % (bag, neden)]
+    assert wine.log()[4] == 'eski klasör silindi: "  Vornik"'
     assert "kuruldu: " + STARTUP + "\\Vornik Rudir" in wine.log()
 
 
@@ -47,6 +52,26 @@ def test_artik_dosyalar_buyuk_harfli_uzantilarla(wine, payload):
     assert (d / "alt" / "ic.txt").exists()
     assert (d / "Vornik Rudir.arb").read_bytes() == payload["Vornik Rudir.arb"]
     assert wine.log()[2:4] == ["eski dosya silindi: ESKI.TXT", "eski dosya silindi: Simge.BMP"]
+
+
+@pytest.mark.parametrize("ad,eski", [("vornik rudir.ARB", False), ("VORNIK RUDIR.ARB", True), ("hakkinda.bmp", True)])
+def test_baska_harfli_surum_dosyasi_surumunkidir_silinmez(wine, payload, ad, eski):
+    """A release's file copied in by hand under another letter case: Windows takes it for the release's file.
+    It stays with the same bytes, is replaced (under its own name) with others, and is never removed as a
+    leftover: afterwards the folder holds one file of each of the release's names."""
+    startup = hexagon(wine)
+    d = startup / "Vornik Rudir"
+    d.mkdir()
+    surumdeki = next(n for n in payload if n.lower() == ad.lower())
+    (d / ad).write_bytes(b"eski surumun baytlari" if eski else payload[surumdeki])
+    once = os.stat(d / ad)
+    r = wine.kur("/sessiz")
+    assert r.kod == 0, r
+    assert not [s for s in wine.log() if s.startswith("eski dosya silindi")]
+    ozgun = {n: v for n, v in beklenen(payload).items() if n != surumdeki}
+    assert kurulanlar(d) == dict(ozgun, **{ad: payload[surumdeki]})
+    if not eski:
+        assert os.stat(d / ad).st_ino == once.st_ino and os.stat(d / ad).st_mtime_ns == once.st_mtime_ns
 
 
 def test_acik_dosyali_eski_klasor_loglanir_kurulum_surer(wine, arac, payload):

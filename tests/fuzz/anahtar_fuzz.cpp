@@ -1,0 +1,70 @@
+// Switch parsing against a reference: each switch is recognised by the name
+// rule wherever it stands, /LOG= takes the last value (its quotes taken off),
+// and anything else changes nothing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kurulum.h"
+#include "metin.h"
+#include "sahte_sistem.h"
+
+using namespace vornik;
+
+namespace {
+
+void kontrol(bool dogru, const char* ne, const std::vector<std::string>& a) {
+    if (dogru) return;
+    std::fprintf(stderr, "%s:", ne);
+    for (const std::string& s : a) std::fprintf(stderr, " \"%s\"", s.c_str());
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+bool biri(const std::string& a, std::initializer_list<const char*> anahtarlar) {
+    for (const char* s : anahtarlar) {
+        if (adAnahtari(a) == adAnahtari(s)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
+    std::vector<std::string> argumanlar(1);
+    for (size_t i = 0; i < boyut; ++i) {
+        if (veri[i] == 0) {
+            argumanlar.emplace_back();
+        } else {
+            argumanlar.back() += static_cast<char>(veri[i]);
+        }
+    }
+    SahteSistem os;
+    const PayloadAgaci payload({{"payload", true, nullptr, 0}});
+    const Ayarlar ayar{"Vornik Rudir", "Vornik Rudir", "VornikRudir", "1.4.0", "Orvant", ""};
+    Kurulum k(os, ayar, payload);
+    k.anahtarlariTara(argumanlar);
+
+    bool sessiz = false, yardim = false, kaldir = false, yukselt = false, msi = false;
+    std::string log;
+    std::optional<KayitKoku> kopya;
+    for (const std::string& a : argumanlar) {
+        sessiz = sessiz || biri(a, {"/sessiz", "/s", "/silent", "/verysilent", "/quiet"});
+        yardim = yardim || biri(a, {"/?", "/h", "/help"});
+        kaldir = kaldir || biri(a, {"/kaldir"});
+        yukselt = yukselt || biri(a, {"/yukselt"});
+        msi = msi || biri(a, {"/msi"});
+        if (a == "/kopyayiSil=makine") kopya = KayitKoku::makine;
+        if (a == "/kopyayiSil=kullanici") kopya = KayitKoku::kullanici;
+        if (a.size() > 5 && adAnahtari(a.substr(0, 5)) == "/LOG=") {
+            log = a.substr(5);
+            if (log.size() >= 2 && log.front() == '"' && log.back() == '"') log = log.substr(1, log.size() - 2);
+        }
+    }
+    kontrol(k.sessiz == sessiz && k.yardim == yardim && k.kaldir == kaldir && k.yukseltilmis == yukselt &&
+                k.msi == msi && k.kopyaSilmeKapsami == kopya && k.logAnahtari == log,
+            "switches", argumanlar);
+    return 0;
+}

@@ -33,7 +33,16 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     constexpr std::string_view sessizAnahtarlar[] = {"/sessiz", "/S", "/silent", "/verysilent", "/quiet"};
     constexpr std::string_view yardimAnahtarlari[] = {"/?", "/h", "/help"};
     constexpr std::string_view logOnEki = "/LOG=";
+    constexpr std::string_view hedefOnEki = "/hedef=";
     for (const std::string& a : argumanlar) {
+        if (a.starts_with(hedefOnEki)) {
+            const std::string_view hedef = std::string_view(a).substr(hedefOnEki.size());
+            if (istenenHedefler.size() < istenenHedefSiniri && hedef.size() <= istenenHedefUzunlukSiniri) {
+                istenenHedefler.emplace_back(hedef);
+            } else {
+                istenenHedeflerSiniriAsti = true;
+            }
+        }
         if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
@@ -75,16 +84,35 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
-    const int kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
+    // Before anything is elevated or written: what this run would copy, or ask to
+    // be elevated, must be its own program.
+    bool kimlikReddi = false;
+    if (Hata h = os_.programKimligi()) {
+        logYaz("PROGRAM DOSYASI DOĞRULANAMADI: %v", h);
+        kimlikKanitsiz_ = true;
+        if ((kimlikReddi = yonetici())) mesaj(kimlikMesaji, stilHata);
+    }
+    const int kod = kimlikReddi ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
     logYaz("çıkış kodu: %d", kod);
     return kod;
 }
 
 int Kurulum::calis() {
+    // With UAC off, "runas" starts the copy without administrator rights.
+    if (yukseltilmis && !yonetici()) {
+        logYaz("YÖNETİCİ HAKKI YOK: yükseltilmiş kopya yönetici haklarıyla çalışmıyor");
+        mesaj(
+            "Kurulumun yönetici olarak başlatılan kopyası yönetici haklarına sahip değil; Windows'ta kullanıcı "
+            "hesabı denetimi (UAC) kapalı olabilir.\n\nKurulumu yönetici hesabıyla oturum açıp çalıştırın ya da "
+            "dağıtım aracıyla kurun.",
+            stilHata);
+        return 1;
+    }
     if (!kilitAsamasi()) return cikisBaskaKurulumSuruyor;
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
+    if (yukseltilmis && !istenenHedeflerBulundu(hedefler)) return 1;
     if (hedefler.empty()) {
         if (!kaldir) {
             mesaj(bulunamadiMesaji, stilHata);

@@ -68,7 +68,10 @@ TEST_F(YetkiAsamasi, YazilamayanHedefYukseltilmisKopyayaDevreder) {
     os.yukseltme = {YukseltmeSonucu::Durum::bitti, 3};
     os.surecler.push_back({"Acam.exe"});  // the first process never looks
     EXPECT_EQ(calistir(), 3);
-    EXPECT_EQ(os.yukseltmeCagrilari, (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt"}));
+    // The copy is told every folder this process needs written.
+    EXPECT_EQ(os.yukseltmeCagrilari,
+              (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt \"/hedef=" + a +
+                                        "\" \"/hedef=" + b + "\""}));
     const std::vector<std::string> satirlar = logSatirlari();
     ASSERT_EQ(satirlar.size(), 4u);
     EXPECT_EQ(satirlar[2], "yazma izni YOK: " + b);
@@ -78,37 +81,92 @@ TEST_F(YetkiAsamasi, YazilamayanHedefYukseltilmisKopyayaDevreder) {
 }
 
 TEST_F(YetkiAsamasi, YukseltmeSonuclari) {
+    using D = YukseltmeSonucu::Durum;
+    const std::string sonucYok = "Yönetici olarak başlatılan kopyanın sonucu alınamadı: ";
     struct Durum {
         const char* ne;
         YukseltmeSonucu sonuc;
         Sonuc<std::string> program;
         int cikis;
         std::string kutu;
+        std::string logSatiri;  // the run's last line before its exit code, when the stage adds one
     } durumlar[] = {
-        {"kopya 0 ile biter", {YukseltmeSonucu::Durum::bitti, 0}, {"C:\\k.exe", {}}, 0, ""},
-        {"kopya 4294967295 ile biter", {YukseltmeSonucu::Durum::bitti, 0xFFFFFFFFu}, {"C:\\k.exe", {}}, -1, ""},
-        {"reddedildi", {YukseltmeSonucu::Durum::baslamadi, 0}, {"C:\\k.exe", {}}, 1, elevasyonMesaji},
-        {"tutamaç yok", {YukseltmeSonucu::Durum::tutamacYok, 0}, {"C:\\k.exe", {}}, 0, ""},
-        {"çıkış kodu okunamadı", {YukseltmeSonucu::Durum::kodYok, 0}, {"C:\\k.exe", {}}, 1, ""},
+        {"kopya 0 ile biter", {D::bitti, 0}, {"C:\\k.exe", {}}, 0, "", ""},
+        {"kopya 4294967295 ile biter", {D::bitti, 0xFFFFFFFFu}, {"C:\\k.exe", {}}, -1, "", ""},
+        {"kullanıcı hayır dedi",
+         {D::reddedildi, 0},
+         {"C:\\k.exe", {}},
+         1,
+         elevasyonMesaji,
+         "yükseltme reddedildi: UAC sorusuna 'Hayır' denildi"},
+        // A policy that denies elevation, or a path the administrator cannot reach.
+        {"başlatılamadı",
+         {D::baslamadi, 0, Hata::yeni("runas C:\\k.exe: Access is denied.")},
+         {"C:\\k.exe", {}},
+         1,
+         "Kurulum kendini yönetici olarak başlatamadı: runas C:\\k.exe: Access is denied.\n\nYönetici yükseltmesini "
+         "bir "
+         "ilke engelliyor ya da yönetici kurulum dosyasına erişemiyor olabilir (ağ sürücüsü). Kurulumu yerel bir "
+         "klasöre kopyalayıp yeniden çalıştırın ya da BT biriminizden dağıtmasını isteyin.",
+         "YÜKSELTME HATASI: runas C:\\k.exe: Access is denied."},
+        // Started, but its outcome unknown: never passed on as a success, nor a
+        // failed wait's STILL_ACTIVE (259) as its code.
+        {"tutamaç yok",
+         {D::tutamacYok, 0},
+         {"C:\\k.exe", {}},
+         1,
+         sonucYok + "Windows süreç tutamacı vermedi",
+         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: Windows süreç tutamacı vermedi"},
+        {"beklenemedi",
+         {D::beklenemedi, 259, Hata::yeni("wait C:\\k.exe: The handle is invalid.")},
+         {"C:\\k.exe", {}},
+         1,
+         sonucYok + "wait C:\\k.exe: The handle is invalid.",
+         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: wait C:\\k.exe: The handle is invalid."},
+        {"çıkış kodu okunamadı",
+         {D::kodYok, 0, Hata::yeni("exitcode C:\\k.exe: Access is denied.")},
+         {"C:\\k.exe", {}},
+         1,
+         sonucYok + "exitcode C:\\k.exe: Access is denied.",
+         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: exitcode C:\\k.exe: Access is denied."},
         {"program yolu yok",
-         {YukseltmeSonucu::Durum::bitti, 0},
+         {D::bitti, 0},
          {"", Hata::yeni("The parameter is incorrect.")},
          1,
-         "Kurulum kendini yönetici olarak başlatamadı: The parameter is incorrect."},
+         "Kurulum kendini yönetici olarak başlatamadı: The parameter is incorrect.",
+         ""},
     };
     for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
         os.yukseltme = d.sonuc;
         os.program = d.program;
         os.kutular.clear();
-        EXPECT_EQ(calistir(), d.cikis) << d.ne;
+        os.agacKaldir(logYolu);
+        EXPECT_EQ(calistir(), d.cikis);
         if (d.kutu.empty()) {
-            EXPECT_TRUE(os.kutular.empty()) << d.ne;
+            EXPECT_TRUE(os.kutular.empty());
         } else {
-            ASSERT_EQ(os.kutular.size(), 1u) << d.ne;
+            ASSERT_EQ(os.kutular.size(), 1u);
             EXPECT_EQ(os.kutular[0].metin, d.kutu);
             EXPECT_EQ(os.kutular[0].stil, 0x10u);
         }
+        const std::vector<std::string> log = logSatirlari();
+        EXPECT_EQ(log.back(), d.logSatiri.empty() ? "yönetici gerekiyor → yükseltme" : d.logSatiri);
     }
+}
+
+// With UAC off, "runas" starts the copy with the user's own rights.
+TEST_F(YetkiAsamasi, YonetimHakkiOlmayanKopyaHicbirSeyYapmaz) {
+    EXPECT_EQ(calistir({"/yukselt"}), 1);
+    EXPECT_EQ(logSatirlari().back(), "YÖNETİCİ HAKKI YOK: yükseltilmiş kopya yönetici haklarıyla çalışmıyor");
+    ASSERT_EQ(os.kutular.size(), 1u);
+    EXPECT_EQ(os.kutular[0].metin,
+              "Kurulumun yönetici olarak başlatılan kopyası yönetici haklarına sahip değil; Windows'ta kullanıcı "
+              "hesabı denetimi (UAC) kapalı olabilir.\n\nKurulumu yönetici hesabıyla oturum açıp çalıştırın ya da "
+              "dağıtım aracıyla kurun.");
+    EXPECT_TRUE(os.kilitIstekleri.empty());
+    EXPECT_TRUE(os.yukseltmeCagrilari.empty());
+    EXPECT_TRUE(eklentiDegisiklikleri(os).empty());
 }
 
 TEST_F(YetkiAsamasi, SessizKipteCikis2VeIstemYok) {
@@ -120,6 +178,7 @@ TEST_F(YetkiAsamasi, SessizKipteCikis2VeIstemYok) {
 }
 
 TEST_F(YetkiAsamasi, YukseltilmisKopyaDenemezYazmaHatasiBildirir) {
+    os.yonetici = true;
     EXPECT_EQ(calistir({"/yukselt"}), 1);
     EXPECT_TRUE(os.yukseltmeCagrilari.empty());
     for (const std::string& s : logSatirlari()) EXPECT_FALSE(s.starts_with("yazma izni YOK")) << s;

@@ -192,9 +192,10 @@ private:
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     int geciciSayaci_ = 0;
-    bool yukseltmeYapildi_ = false;     // an elevated copy ran and was waited for
-    bool kimlikKanitsiz_ = false;       // the program's file held is not proven to be its image
+    bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once
+    // The program's file held is not proven to be its running image.
+    bool kimlikKanitsiz_ = false;
 };
 
 // The date as YYYY-MM-DD, and the time of day as HH:MM:SS.

@@ -49,7 +49,7 @@ struct KayitYazimi {
 // Folders the system knows by their role, not by an environment variable that the
 // user shapes.
 enum class BilinenKlasor {
-    programDosyalari,     // Program Files (64-bit): only administrators write there
+    programDosyalari,   // Program Files (64-bit): only administrators write there
     yerelUygulamaVerisi,  // the user's own %LOCALAPPDATA%
 };
 

@@ -68,8 +68,8 @@ TEST_F(Kayit, KullaniciKurulumuDegerleriyle) {
     EXPECT_EQ(os.icerik(kullaniciKopyasi), os.programBaytlari);
     EXPECT_EQ(deger(KayitKoku::makine, "DisplayName"), "(yok)");
     EXPECT_FALSE(os.varMi(makineKaldiricisi));
-    EXPECT_TRUE(
-        logdaVar("uygulama kaydı: HKCU\\" + std::string(kaldirmaAnahtari) + " (kaldırıcı: " + kullaniciKopyasi + ")"));
+    EXPECT_TRUE(logdaVar("uygulama kaydı: HKCU\\" + std::string(kaldirmaAnahtari) + " (kaldırıcı: " +
+                         kullaniciKopyasi + ")"));
     // A run again with the same program writes no copy.
     os.degisiklikler.clear();
     EXPECT_EQ(calistir({"/S"}), 0);
@@ -99,9 +99,8 @@ TEST_F(Kayit, GuncellemeTekKaydiYeniler) {
     EXPECT_EQ(calistir({"/S"}), 0);
     EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), "1.4.0");
     EXPECT_EQ(os.icerik(kullaniciKopyasi), os.programBaytlari);
-    EXPECT_EQ(os.kayitAnahtarlari(),
-              (std::vector<std::string>{"HKCU\\" + std::string(kaldirmaAnahtari),
-                                        "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"}));
+    EXPECT_EQ(os.kayitAnahtarlari(), (std::vector<std::string>{"HKCU\\" + std::string(kaldirmaAnahtari),
+                                                               "HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR"}));
     // Nothing staged is left beside the copy.
     for (const std::string& y : os.tumYollar()) {
         if (y.starts_with(kullaniciKaldiricisi)) {
@@ -121,9 +120,7 @@ TEST_F(Kayit, BasarisizKurulumEskiKaydiBirakir) {
         {"the disk full",
          [&](SahteSistem& m) {
              m.ariza = [&](std::string_view islem, std::string_view yol) {
-                 return islem == "write" && yol.starts_with(startup + "\\Vornik Rudir\\")
-                            ? "There is not enough space on the disk."
-                            : "";
+                 return islem == "write" && yol.starts_with(startup + "\\Vornik Rudir\\") ? "There is not enough space on the disk." : "";
              };
          }},
         {"staging the copy fails",
@@ -134,9 +131,7 @@ TEST_F(Kayit, BasarisizKurulumEskiKaydiBirakir) {
          }},
         {"the entry cannot be written",
          [](SahteSistem& m) {
-             m.ariza = [](std::string_view islem, std::string_view) {
-                 return islem == "regset" ? "Access is denied." : "";
-             };
+             m.ariza = [](std::string_view islem, std::string_view) { return islem == "regset" ? "Access is denied." : ""; };
          }},
     };
     for (const Durum& d : durumlar) {
@@ -160,8 +155,7 @@ TEST_F(Kayit, KismiKurulumKaydiYazarEksikleriSoyler) {
     os.klasorEkle(vero);
     os.klasorEkle(iyi);
     os.ariza = [&](std::string_view islem, std::string_view yol) {
-        return islem == "write" && yol.starts_with(vero + "\\Vornik Rudir\\") ? "There is not enough space on the disk."
-                                                                              : "";
+        return islem == "write" && yol.starts_with(vero + "\\Vornik Rudir\\") ? "There is not enough space on the disk." : "";
     };
     os.yonetici = true;
     EXPECT_EQ(calistir({"/S"}), 1);
@@ -208,10 +202,9 @@ TEST_F(KayitKaldirma, BaskaYerdenKaldirmaKaydiVeKopyayiSiler) {
     EXPECT_FALSE(os.varMi(kullaniciKaldiricisi));
     EXPECT_TRUE(os.klasorMu("C:\\Users\\kullanici\\AppData\\Local\\Programs"));
     const std::vector<std::string> log = logSatirlari();
-    EXPECT_EQ(
-        std::vector<std::string>(log.end() - 3, log.end()),
-        (std::vector<std::string>{"uygulama kaydı kaldırıldı: HKCU\\" + std::string(kaldirmaAnahtari),
-                                  "kaldırıcı kaldırıldı: " + kullaniciKopyasi, "MESAJ: Vornik Rudir kaldırıldı."}));
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"uygulama kaydı kaldırıldı: HKCU\\" + std::string(kaldirmaAnahtari),
+                                        "kaldırıcı kaldırıldı: " + kullaniciKopyasi, "MESAJ: Vornik Rudir kaldırıldı."}));
     EXPECT_TRUE(os.baslatilanlar.empty());
 }
 
@@ -244,7 +237,8 @@ TEST_F(KayitKaldirma, KopyaninKendisiGeciciKopyayaBirakir) {
         KayitKoku kapsam;
         std::string kopya, geciciKlasor, anahtar;
     } durumlar[] = {
-        {KayitKoku::kullanici, kullaniciKopyasi, "C:\\Users\\kullanici\\AppData\\Local\\Temp", "/kopyayiSil=kullanici"},
+        {KayitKoku::kullanici, kullaniciKopyasi, "C:\\Users\\kullanici\\AppData\\Local\\Temp",
+         "/kopyayiSil=kullanici"},
         {KayitKoku::makine, makineKopyasi, makineKaldiricisi, "/kopyayiSil=makine"},
     };
     for (const Durum& d : durumlar) {
@@ -350,8 +344,9 @@ TEST_F(Kayit, MsiKaydiSahiplenir) {
     os.yenidenBaslatmadaSil(makineKaldiricisi);
     EXPECT_EQ(calistir({"/sessiz", "/msi"}), 0);
     EXPECT_TRUE(os.varMi(startup + "\\Vornik Rudir\\Vornik Rudir.arb"));
-    EXPECT_EQ(os.kayitAnahtarlari(), (std::vector<std::string>{"HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR",
-                                                               "HKLM\\" + std::string(bekleyenSilmeAnahtari)}));
+    EXPECT_EQ(os.kayitAnahtarlari(),
+              (std::vector<std::string>{"HKLM\\SOFTWARE\\Hexagon\\ALPHACAM\\ALPHACAM\\LICOMDIR",
+                                        "HKLM\\" + std::string(bekleyenSilmeAnahtari)}));
     EXPECT_EQ(os.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), "\\??\\C:\\Baska\\x.dll");
     EXPECT_FALSE(os.varMi(makineKaldiricisi));
     EXPECT_TRUE(logdaVar("uygulama kaydı Windows Installer'ın: " + kod));

@@ -89,9 +89,9 @@ public:
     std::vector<std::string> yukseltmeCagrilari;  // "program parameters"
     std::vector<std::string> baslatilanlar;       // "program parameters", not waited for
     int beklemeler = 0;
-    std::set<std::string> msiUrunleri;       // UpgradeCodes of the products Windows Installer has
-    std::vector<std::string> degisiklikler;  // "op path" for every change made
-    std::vector<std::string> okunanlar;      // files whose content was compared
+    std::set<std::string> msiUrunleri;  // UpgradeCodes of the products Windows Installer has
+    std::vector<std::string> degisiklikler;       // "op path" for every change made
+    std::vector<std::string> okunanlar;           // files whose content was compared
 
     // --- Sistem ---
     std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;

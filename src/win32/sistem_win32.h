@@ -45,8 +45,9 @@ private:
     Tutamac program_;  // the running program's file, opened at start
     const void* programGorunumu_ = nullptr;
     size_t programBoyutu_ = 0;
-    Hata programKimligi_;  // why the file held is not proven to be the running image
-    Tutamac log_;          // the log, open from its first line to the end of the process
+    // Why the file held is not proven to be the running image.
+    Hata programKimligi_;
+    Tutamac log_;  // the log, open from its first line to the end of the process
     std::string logYolu_;
     Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_
     bool kilitSahibi_ = false;

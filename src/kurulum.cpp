@@ -35,13 +35,13 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     constexpr std::string_view logOnEki = "/LOG=";
     constexpr std::string_view hedefOnEki = "/hedef=";
     for (const std::string& a : argumanlar) {
-        if (a.starts_with(hedefOnEki)) {
+        if (a.starts_with(hedefOnEki) && istenenHedefler.size() <= istenenHedefSiniri) {
+            // Past the limits, a text no discovery gives stands for the rest.
             const std::string_view hedef = std::string_view(a).substr(hedefOnEki.size());
-            if (istenenHedefler.size() < istenenHedefSiniri && hedef.size() <= istenenHedefUzunlukSiniri) {
-                istenenHedefler.emplace_back(hedef);
-            } else {
-                istenenHedeflerSiniriAsti = true;
-            }
+            istenenHedefler.push_back(
+                std::string(istenenHedefler.size() < istenenHedefSiniri && hedef.size() <= istenenHedefUzunlukSiniri
+                                ? hedef
+                                : istenenHedefSiniriMetni));
         }
         if (harfDuyarsizEsitMi(a, "/yukselt")) yukseltilmis = true;
         if (harfDuyarsizEsitMi(a, "/kaldir")) kaldir = true;
@@ -85,29 +85,27 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
     // Before anything is elevated or written: what this run would copy, or ask to
-    // be elevated, must be its own program.
-    bool kimlikReddi = false;
+    // be elevated, must be its own program. And with UAC off, "runas" starts the
+    // copy without administrator rights.
+    std::string_view son;  // the box of a run that ends here
     if (Hata h = os_.programKimligi()) {
         logYaz("PROGRAM DOSYASI DOĞRULANAMADI: %v", h);
         kimlikKanitsiz_ = true;
-        if ((kimlikReddi = yonetici())) mesaj(kimlikMesaji, stilHata);
+        if (yonetici()) son = kimlikMesaji;
     }
-    const int kod = kimlikReddi ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
+    if (son.empty() && yukseltilmis && !yonetici()) {
+        logYaz("YÖNETİCİ HAKKI YOK: yükseltilmiş kopya");
+        son =
+            "Yönetici olarak başlatılan kopyanın yönetici hakları yok; kullanıcı hesabı denetimi (UAC) kapalı "
+            "olabilir.\n\nKurulumu bir yönetici hesabıyla çalıştırın ya da dağıtım aracıyla kurun.";
+    }
+    if (!son.empty()) mesaj(son, stilHata);
+    const int kod = !son.empty() ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
     logYaz("çıkış kodu: %d", kod);
     return kod;
 }
 
 int Kurulum::calis() {
-    // With UAC off, "runas" starts the copy without administrator rights.
-    if (yukseltilmis && !yonetici()) {
-        logYaz("YÖNETİCİ HAKKI YOK: yükseltilmiş kopya yönetici haklarıyla çalışmıyor");
-        mesaj(
-            "Kurulumun yönetici olarak başlatılan kopyası yönetici haklarına sahip değil; Windows'ta kullanıcı "
-            "hesabı denetimi (UAC) kapalı olabilir.\n\nKurulumu yönetici hesabıyla oturum açıp çalıştırın ya da "
-            "dağıtım aracıyla kurun.",
-            stilHata);
-        return 1;
-    }
     if (!kilitAsamasi()) return cikisBaskaKurulumSuruyor;
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();

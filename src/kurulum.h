@@ -36,13 +36,15 @@ inline constexpr uint32_t kilitBeklemesiMs = 30'000;
 // The box of a run whose program's file is not proven to be its running image: it
 // neither elevates nor, with administrator rights, does anything.
 inline constexpr std::string_view kimlikMesaji =
-    "Kurulum programının kendi dosyası doğrulanamadı; yönetici haklarıyla hiçbir şey yapılmadı.\n"
+    "Kurulum programının kendi dosyası doğrulanamadı; yönetici haklarıyla bir şey yapılmadı.\n"
     "\n"
-    "Kurulumu yerel bir klasöre yeniden indirip çalıştırın.";
+    "Kurulumu yeniden indirip çalıştırın.";
 // How many Startup folders the elevated copy takes from its command line, and how
-// long each may be.
+// long each may be; past them, the list ends in a text that no discovery gives, so
+// that the copy reports it as a folder it did not find.
 inline constexpr size_t istenenHedefSiniri = 32;
 inline constexpr size_t istenenHedefUzunlukSiniri = 2048;
+inline constexpr std::string_view istenenHedefSiniriMetni = "(liste sınırı aşıyor)";
 
 class Kurulum {
 public:
@@ -66,9 +68,8 @@ public:
     bool msi = false;
     // Given to the elevated copy (/hedef=): the Startup folders the first process
     // needs written. Only reported on, never opened: the copy writes what its own
-    // discovery finds. Past the limits below, the list is refused whole.
+    // discovery finds. Past the limits below, the list ends in istenenHedefSiniriMetni.
     std::vector<std::string> istenenHedefler;
-    bool istenenHedeflerSiniriAsti = false;
 
     // Feedback.
     template <class... D>
@@ -205,8 +206,8 @@ std::string saatMetni(const YerelSaat& t);
 bool geciciDosyaMi(std::string_view ad);
 // A name with one of the extensions of the add-in's files (.arb, .bmp, ...).
 bool eklentiDosyasiMi(std::string_view ad);
-// One argument of a Windows command line, quoted so that the C runtime gives it
-// back unchanged (backslashes doubled only before a quote or the end).
-std::string argumanTirnakla(std::string_view arguman);
+// Appends a blank and one argument to a Windows command line, quoted so that the C
+// runtime gives it back unchanged.
+void argumaniEkle(std::string& satir, std::string_view arguman);
 
 }  // namespace vornik

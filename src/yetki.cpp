@@ -42,20 +42,16 @@ bool Kurulum::yazilabilirMi(std::string_view klasor) {
     return yazildi;
 }
 
-std::string argumanTirnakla(std::string_view arguman) {
-    std::string t = "\"";
-    size_t tersBolu = 0;
+void argumaniEkle(std::string& satir, std::string_view arguman) {
+    satir += " \"";
+    size_t tersBolu = 0;  // backslashes just before: doubled before a quote or the end
     for (const char c : arguman) {
-        if (c == '\\') {
-            ++tersBolu;
-            continue;
-        }
-        t.append(c == '"' ? 2 * tersBolu + 1 : tersBolu, '\\');
-        t += c;
-        tersBolu = 0;
+        if (c == '"') satir.append(tersBolu + 1, '\\');
+        tersBolu = c == '\\' ? tersBolu + 1 : 0;
+        satir += c;
     }
-    t.append(2 * tersBolu, '\\');
-    return t + '"';
+    satir.append(tersBolu, '\\');
+    satir += '"';
 }
 
 int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
@@ -68,77 +64,67 @@ int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
         mesaj(kimlikMesaji, stilHata);
         return 1;
     }
-    constexpr std::string_view baslatilamadi = "Kurulum kendini yönetici olarak başlatamadı: ";
+    const std::string baslatilamadi = "Kurulum kendini yönetici olarak başlatamadı: ";
     const Sonuc<std::string> program = os_.programYolu();
     if (program.hata) {
-        mesaj(std::string(baslatilamadi) + program.hata.metin, stilHata);
+        mesaj(baslatilamadi + program.hata.metin, stilHata);
         return 1;
     }
     // The copy is not handed the path given with /LOG= (see kur). It is told which
     // folders this process needs written, only to report those it does not find.
     if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
     std::string parametreler = kaldir ? "/yukselt /kaldir" : "/yukselt";
-    for (const std::string& hedef : hedefler) parametreler += " " + argumanTirnakla("/hedef=" + hedef);
+    for (const std::string& hedef : hedefler) argumaniEkle(parametreler, "/hedef=" + hedef);
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, parametreler);
-    switch (s.durum) {
-        case YukseltmeSonucu::Durum::bitti:
-            yukseltmeYapildi_ = true;
-            return static_cast<int>(s.kod);
-        case YukseltmeSonucu::Durum::reddedildi:
-            logYaz("yükseltme reddedildi: UAC sorusuna 'Hayır' denildi");
-            mesaj(kaldir
-                      ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                        "için kaldırma yapılamadı.\n"
-                        "\n"
-                        "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
-                      : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                        "için kurulum yapılamadı.\n"
-                        "\n"
-                        "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
-                  stilHata);
-            return 1;
-        case YukseltmeSonucu::Durum::baslamadi:
-            logYaz("YÜKSELTME HATASI: %v", s.hata);
-            mesaj(std::string(baslatilamadi) + s.hata.metin +
-                      "\n\nYönetici yükseltmesini bir ilke engelliyor ya da yönetici kurulum dosyasına erişemiyor "
-                      "olabilir (ağ sürücüsü). Kurulumu yerel bir klasöre kopyalayıp yeniden çalıştırın ya da BT "
-                      "biriminizden dağıtmasını isteyin.",
-                  stilHata);
-            return 1;
-        default: {
-            // Started, but whether it did its work is unknown.
-            const std::string neden =
-                s.durum == YukseltmeSonucu::Durum::tutamacYok ? "Windows süreç tutamacı vermedi" : s.hata.metin;
-            logYaz("YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: %s", neden);
-            mesaj("Yönetici olarak başlatılan kopyanın sonucu alınamadı: " + neden, stilHata);
-            return 1;
-        }
+    using D = YukseltmeSonucu::Durum;
+    if (s.durum == D::bitti) {
+        yukseltmeYapildi_ = true;
+        return static_cast<int>(s.kod);
     }
+    std::string m;
+    if (s.durum == D::reddedildi) {
+        logYaz("yükseltme reddedildi (UAC: Hayır)");
+        m = kaldir ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                     "için kaldırma yapılamadı.\n"
+                     "\n"
+                     "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
+                   : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                     "için kurulum yapılamadı.\n"
+                     "\n"
+                     "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.";
+    } else {
+        // A policy, a path the administrator cannot reach; or started, with its
+        // outcome unknown (never a success, nor a failed wait's STILL_ACTIVE).
+        const std::string neden = s.durum == D::tutamacYok ? "Windows süreç tutamacı vermedi" : s.hata.metin;
+        logYaz("YÜKSELTME HATASI: %s", neden);
+        m = s.durum == D::baslamadi
+                ? baslatilamadi + neden +
+                      "\n\nBir ilke yükseltmeyi engelliyor ya da yönetici dosyaya erişemiyor olabilir (ağ sürücüsü). "
+                      "Kurulumu yerel bir klasörden çalıştırın."
+                : "Yönetici olarak başlatılan kopyanın sonucu alınamadı: " + neden;
+    }
+    mesaj(m, stilHata);
+    return 1;
 }
 
 bool Kurulum::istenenHedeflerBulundu(const std::vector<std::string>& hedefler) {
     // Compared as cleaned strings only: a folder the first process names is never
-    // opened here (a \\host path would send the administrator's credentials out).
-    std::vector<std::string> eksikler;
-    if (istenenHedeflerSiniriAsti) {
-        eksikler.push_back(bicimle("(liste sınırı aşıyor: en çok %d klasör, her biri en çok %d bayt)",
-                                   {istenenHedefSiniri, istenenHedefUzunlukSiniri}));
-        logYaz("YÜKSELTİLMİŞ KOPYA: %s", eksikler.back());
-    }
+    // opened here (a \\\\host path would send the administrator's credentials out).
+    std::string eksikler;
     for (const std::string& istenen : istenenHedefler) {
+        const std::string temiz = yolTemizle(istenen);
         bool bulundu = false;
-        for (const std::string& hedef : hedefler)
-            bulundu = bulundu || harfDuyarsizEsitMi(yolTemizle(istenen), yolTemizle(hedef));
+        for (const std::string& h : hedefler) bulundu = bulundu || harfDuyarsizEsitMi(temiz, yolTemizle(h));
         if (bulundu) continue;
-        eksikler.push_back(tirnakla(istenen));  // control characters escaped
-        logYaz("YÜKSELTİLMİŞ KOPYA BULAMADI: %s", eksikler.back());
+        const std::string gorunum = tirnakla(istenen);  // control characters escaped
+        logYaz("YÜKSELTİLMİŞ KOPYA BULAMADI: %s", gorunum);
+        eksikler += "\n" + gorunum;
     }
     if (eksikler.empty()) return true;
-    std::string m = "Yönetici olarak çalışan kopya şu Startup klasörlerini bulamadı:";
-    for (const std::string& e : eksikler) m += "\n" + e;
-    m += "\n\nBunlar başka bir kullanıcının ayarlarında ya da bağlı bir ağ sürücüsünde olabilir. Kurulumu, "
-         "ayarlarında bu klasörler olan yönetici olarak çalıştırın ya da dağıtım aracıyla kurun.";
-    mesaj(m, stilHata);
+    mesaj("Yönetici olarak çalışan kopya şu Startup klasörlerini bulamadı:" + eksikler +
+              "\n\nKurulumu, ayarlarında bu klasörler olan yönetici olarak çalıştırın ya da dağıtım aracıyla kurun "
+              "(bağlı ağ sürücüleri yöneticiye görünmez).",
+          stilHata);
     return false;
 }
 

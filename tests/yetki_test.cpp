@@ -98,16 +98,15 @@ TEST_F(YetkiAsamasi, YukseltmeSonuclari) {
          {"C:\\k.exe", {}},
          1,
          elevasyonMesaji,
-         "yükseltme reddedildi: UAC sorusuna 'Hayır' denildi"},
+         "yükseltme reddedildi (UAC: Hayır)"},
         // A policy that denies elevation, or a path the administrator cannot reach.
         {"başlatılamadı",
          {D::baslamadi, 0, Hata::yeni("runas C:\\k.exe: Access is denied.")},
          {"C:\\k.exe", {}},
          1,
-         "Kurulum kendini yönetici olarak başlatamadı: runas C:\\k.exe: Access is denied.\n\nYönetici yükseltmesini "
-         "bir "
-         "ilke engelliyor ya da yönetici kurulum dosyasına erişemiyor olabilir (ağ sürücüsü). Kurulumu yerel bir "
-         "klasöre kopyalayıp yeniden çalıştırın ya da BT biriminizden dağıtmasını isteyin.",
+         "Kurulum kendini yönetici olarak başlatamadı: runas C:\\k.exe: Access is denied.\n\nBir ilke yükseltmeyi "
+         "engelliyor ya da yönetici dosyaya erişemiyor olabilir (ağ sürücüsü). Kurulumu yerel bir klasörden "
+         "çalıştırın.",
          "YÜKSELTME HATASI: runas C:\\k.exe: Access is denied."},
         // Started, but its outcome unknown: never passed on as a success, nor a
         // failed wait's STILL_ACTIVE (259) as its code.
@@ -116,19 +115,19 @@ TEST_F(YetkiAsamasi, YukseltmeSonuclari) {
          {"C:\\k.exe", {}},
          1,
          sonucYok + "Windows süreç tutamacı vermedi",
-         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: Windows süreç tutamacı vermedi"},
+         "YÜKSELTME HATASI: Windows süreç tutamacı vermedi"},
         {"beklenemedi",
          {D::beklenemedi, 259, Hata::yeni("wait C:\\k.exe: The handle is invalid.")},
          {"C:\\k.exe", {}},
          1,
          sonucYok + "wait C:\\k.exe: The handle is invalid.",
-         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: wait C:\\k.exe: The handle is invalid."},
+         "YÜKSELTME HATASI: wait C:\\k.exe: The handle is invalid."},
         {"çıkış kodu okunamadı",
          {D::kodYok, 0, Hata::yeni("exitcode C:\\k.exe: Access is denied.")},
          {"C:\\k.exe", {}},
          1,
          sonucYok + "exitcode C:\\k.exe: Access is denied.",
-         "YÜKSELTME HATASI: yükseltilmiş kopyanın sonucu alınamadı: exitcode C:\\k.exe: Access is denied."},
+         "YÜKSELTME HATASI: exitcode C:\\k.exe: Access is denied."},
         {"program yolu yok",
          {D::bitti, 0},
          {"", Hata::yeni("The parameter is incorrect.")},
@@ -158,12 +157,11 @@ TEST_F(YetkiAsamasi, YukseltmeSonuclari) {
 // With UAC off, "runas" starts the copy with the user's own rights.
 TEST_F(YetkiAsamasi, YonetimHakkiOlmayanKopyaHicbirSeyYapmaz) {
     EXPECT_EQ(calistir({"/yukselt"}), 1);
-    EXPECT_EQ(logSatirlari().back(), "YÖNETİCİ HAKKI YOK: yükseltilmiş kopya yönetici haklarıyla çalışmıyor");
+    EXPECT_EQ(logSatirlari().back(), "YÖNETİCİ HAKKI YOK: yükseltilmiş kopya");
     ASSERT_EQ(os.kutular.size(), 1u);
     EXPECT_EQ(os.kutular[0].metin,
-              "Kurulumun yönetici olarak başlatılan kopyası yönetici haklarına sahip değil; Windows'ta kullanıcı "
-              "hesabı denetimi (UAC) kapalı olabilir.\n\nKurulumu yönetici hesabıyla oturum açıp çalıştırın ya da "
-              "dağıtım aracıyla kurun.");
+              "Yönetici olarak başlatılan kopyanın yönetici hakları yok; kullanıcı hesabı denetimi (UAC) kapalı "
+              "olabilir.\n\nKurulumu bir yönetici hesabıyla çalıştırın ya da dağıtım aracıyla kurun.");
     EXPECT_TRUE(os.kilitIstekleri.empty());
     EXPECT_TRUE(os.yukseltmeCagrilari.empty());
     EXPECT_TRUE(eklentiDegisiklikleri(os).empty());
@@ -200,8 +198,9 @@ TEST_F(Yetki, HepsiYazilabilirkenAsamaSessizGecer) {
 // administrator rights, and does not ask for them.
 TEST_F(Yetki, KanitlanamayanProgramDosyasi) {
     const std::string yazilamaz = "C:\\PF\\Vero Software\\Alphacam\\StartUp";
-    const std::string neden = "identity C:\\indirilen\\VornikRudir-Kurulum.exe: the running program was loaded from "
-                              "\\Device\\HarddiskVolume3\\indirilen\\eski.exe";
+    const std::string neden =
+        "identity C:\\indirilen\\VornikRudir-Kurulum.exe: the running program was loaded from "
+        "\\Device\\HarddiskVolume3\\indirilen\\eski.exe";
     struct Durum {
         const char* ne;
         bool yonetici;
@@ -261,12 +260,14 @@ TEST_F(Yetki, KanitlanamayanProgramDosyasi) {
 // The first process hands the copy its folders as arguments that the C runtime
 // splits back unchanged.
 TEST(Arguman, TirnaklananGeriAlinir) {
-    for (const std::string a : {"", "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Program Files\\Vero Software\\A\\StartUp",
-                                "C:\\sonda\\", "C:\\sonda\\\\", "\\\\sunucu\\pay", "a\"b", "a\\\"b", "\"",
-                                "sekme\tve satır\nsonu", "/hedef=\"C:\\x y\\\" /kaldir"}) {
+    for (const std::string a :
+         {"", "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup", "C:\\Program Files\\Vero Software\\A\\StartUp",
+          "C:\\sonda\\", "C:\\sonda\\\\", "\\\\sunucu\\pay", "a\"b", "a\\\"b", "\"", "sekme\tve satır\nsonu",
+          "/hedef=\"C:\\x y\\\" /kaldir"}) {
         SCOPED_TRACE(a);
-        EXPECT_EQ(komutSatiriniBol("/yukselt " + argumanTirnakla(a) + " /kaldir"),
-                  (std::vector<std::string>{"/yukselt", a, "/kaldir"}));
+        std::string satir = "/yukselt";
+        argumaniEkle(satir, a);
+        EXPECT_EQ(komutSatiriniBol(satir + " /kaldir"), (std::vector<std::string>{"/yukselt", a, "/kaldir"}));
     }
 }
 
@@ -295,7 +296,8 @@ protected:
         };
     }
     std::vector<std::string> kopyaLogu() const {
-        return logDosyasiSatirlari(yonetici, "C:\\Users\\yonetici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log");
+        return logDosyasiSatirlari(yonetici,
+                                   "C:\\Users\\yonetici\\AppData\\Local\\Temp\\vornik-kurulum-Vornik_Rudir.log");
     }
     const std::string vero = "C:\\PF\\Vero Software\\Alphacam\\StartUp";
     SahteSistem yonetici;
@@ -304,8 +306,8 @@ protected:
 
 TEST_F(BaskaOturum, EksikKlasorlerBildirilirHicbiriAcilmaz) {
     const std::string sonu =
-        "\n\nBunlar başka bir kullanıcının ayarlarında ya da bağlı bir ağ sürücüsünde olabilir. Kurulumu, ayarlarında "
-        "bu klasörler olan yönetici olarak çalıştırın ya da dağıtım aracıyla kurun.";
+        "\n\nKurulumu, ayarlarında bu klasörler olan yönetici olarak çalıştırın ya da dağıtım aracıyla kurun (bağlı ağ "
+        "sürücüleri yöneticiye görünmez).";
     struct Durum {
         const char* ne;
         std::u16string kullaniciLicom;  // the user's HKCU LICOMDIR, which exists in the user's logon
@@ -318,7 +320,8 @@ TEST_F(BaskaOturum, EksikKlasorlerBildirilirHicbiriAcilmaz) {
          "\"L:\\\\Paylasim\\\\ALPHACAM\\\\LICOMDIR\\\\VBMacros\\\\Startup\""},
         {"paylaşım yolu", u"\\\\sunucu\\pay\\ALPHACAM",
          "\"\\\\\\\\sunucu\\\\pay\\\\ALPHACAM\\\\LICOMDIR\\\\VBMacros\\\\Startup\""},
-        {"denetim karakterleri", u"D:\\A\x1b[2J\u202e\\B", "\"D:\\\\A\\x1b[2J\\u202e\\\\B\\\\LICOMDIR\\\\VBMacros\\\\Startup\""},
+        {"denetim karakterleri", u"D:\\A\x1b[2J\u202e\\B",
+         "\"D:\\\\A\\x1b[2J\\u202e\\\\B\\\\LICOMDIR\\\\VBMacros\\\\Startup\""},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ne);
@@ -383,12 +386,14 @@ TEST_F(BaskaOturum, SiniriAsanListeReddedilir) {
         Kurulum kopya(yonetici, ayar, payload);
         EXPECT_EQ(kopya.kur(argumanlar), 1);
         EXPECT_FALSE(yonetici.varMi(vero + "\\Vornik Rudir"));
-        const std::string sinir = "(liste sınırı aşıyor: en çok 32 klasör, her biri en çok 2048 bayt)";
+        const std::string sinir = "\"(liste sınırı aşıyor)\"";
         const std::vector<std::string> log = kopyaLogu();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "YÜKSELTİLMİŞ KOPYA: " + sinir), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "YÜKSELTİLMİŞ KOPYA BULAMADI: " + sinir), 1);
         ASSERT_EQ(yonetici.kutular.size(), 1u);
-        EXPECT_TRUE(yonetici.kutular[0].metin.starts_with("Yönetici olarak çalışan kopya şu Startup klasörlerini "
-                                                          "bulamadı:\n" + sinir + "\n\n"));
+        EXPECT_TRUE(
+            yonetici.kutular[0].metin.starts_with("Yönetici olarak çalışan kopya şu Startup klasörlerini "
+                                                  "bulamadı:\n" +
+                                                  sinir + "\n\n"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "../metin.h"
 #include "ortak.h"
@@ -314,59 +315,45 @@ std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
     return dar(tampon, wcsnlen(tampon, std::size(tampon)));
 }
 
-namespace {
-
-// The name of the file mapped at an address of this process, as Windows reports it
-// (a device path on Windows, \??\C:\... under Wine).
-std::wstring eslenenAd(const void* adres) {
-    std::wstring ad(32768, L'\0');
-    ad.resize(
-        K32GetMappedFileNameW(GetCurrentProcess(), const_cast<void*>(adres), ad.data(), static_cast<DWORD>(ad.size())));
-    return ad;
-}
-
-}  // namespace
-
 Win32Sistem::Win32Sistem() {
     // Opened now, letting others read it only: from here on nobody writes, renames
     // or deletes what it will copy as the kept uninstaller. Before, another file
     // could have been put at the path (the loader lets the running image be
     // renamed): the file held must be proven to be the image itself.
     const Sonuc<std::string> yol = programYolu();
-    if (yol.hata) {
-        programKimligi_ = Hata::yeni("path program: " + yol.hata.metin);
-        return;
-    }
+    programKimligi_ = yol.hata;
+    if (yol.hata) return;
+    const char* islem = "open";
     program_ = Tutamac(CreateFileW(uzunYol(yol.deger).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!program_) {
-        programKimligi_ = hata("open", yol.deger);
-        return;
+    if (program_) {
+        islem = "mmap";
+        LARGE_INTEGER boyut;
+        const Tutamac esleme(CreateFileMappingW(program_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (GetFileSizeEx(program_.get(), &boyut) && esleme &&
+            (programGorunumu_ = MapViewOfFile(esleme.get(), FILE_MAP_READ, 0, 0, 0))) {
+            programBoyutu_ = static_cast<size_t>(boyut.QuadPart);
+            // The image's current name against the held file's, both from the same
+            // call, so in the same form (a device path on Windows, \??\C:\... under
+            // Wine); exact, as a folder may tell letter case apart. Wine reports the
+            // name a mapping was opened by, not its current one: the files
+            // themselves are compared too (the image view first), which Wine does
+            // by inode.
+            void* goruntu = GetModuleHandleW(nullptr);
+            void* gorunum = const_cast<void*>(programGorunumu_);
+            const std::unique_ptr<wchar_t[]> ad(new wchar_t[2 * 32768]);
+            wchar_t* const goruntuAdi = ad.get();
+            wchar_t* const gorunumAdi = goruntuAdi + 32768;
+            const DWORD n = K32GetMappedFileNameW(GetCurrentProcess(), goruntu, goruntuAdi, 32768);
+            if (n && K32GetMappedFileNameW(GetCurrentProcess(), gorunum, gorunumAdi, 32768) == n &&
+                wmemcmp(goruntuAdi, gorunumAdi, n) == 0 && NtAreMappedFilesTheSame(goruntu, gorunum) >= 0) {
+                return;
+            }
+            programKimligi_ = Hata::yeni("identity " + yol.deger + ": not the file of the running program");
+            return;
+        }
     }
-    LARGE_INTEGER boyut;
-    const Tutamac esleme(CreateFileMappingW(program_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!GetFileSizeEx(program_.get(), &boyut) || !esleme ||
-        !(programGorunumu_ = MapViewOfFile(esleme.get(), FILE_MAP_READ, 0, 0, 0))) {
-        programKimligi_ = hata("mmap", yol.deger);
-        return;
-    }
-    programBoyutu_ = static_cast<size_t>(boyut.QuadPart);
-    // The image's current name against the held file's, both from the same call, so
-    // in the same form; exact, as a folder may tell letter case apart. Wine reports
-    // the name a mapping was opened by, not its current one: the files themselves
-    // are compared too (the image view first), which Wine checks by inode.
-    const void* goruntu = GetModuleHandleW(nullptr);
-    const std::wstring goruntuAdi = eslenenAd(goruntu);
-    if (goruntuAdi.empty()) {
-        programKimligi_ = hata("mappedname", yol.deger);
-    } else if (goruntuAdi != eslenenAd(programGorunumu_)) {
-        programKimligi_ =
-            Hata::yeni("identity " + yol.deger + ": the running program was loaded from " + dar(goruntuAdi));
-    } else if (const NTSTATUS st =
-                   NtAreMappedFilesTheSame(const_cast<void*>(goruntu), const_cast<void*>(programGorunumu_));
-               st < 0) {
-        programKimligi_ = ntHatasi("identity", yol.deger, st);
-    }
+    programKimligi_ = hata(islem, yol.deger);
 }
 
 Sonuc<std::span<const std::byte>> Win32Sistem::programIcerigi() {
@@ -445,7 +432,6 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     using Durum = YukseltmeSonucu::Durum;
     // Called with the program's own record, laid out as SHELLEXECUTEINFOW (checked above).
     const auto shellExecuteExW = sistemIslevi<BOOL(WINAPI*)(shellExecuteInfo*)>(L"shell32.dll", "ShellExecuteExW");
-    if (!shellExecuteExW) return {Durum::baslamadi, 0, hata("runas", program)};
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);
     shellExecuteInfo bilgi{};
@@ -456,21 +442,27 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     bilgi.lpFile = dosya.c_str();
     bilgi.lpParameters = param.c_str();
     bilgi.nShow = SW_SHOWNORMAL;
-    if (!shellExecuteExW(&bilgi)) {
-        const DWORD kod = GetLastError();
-        if (kod == ERROR_CANCELLED) return {Durum::reddedildi, 0, {}};
-        return {Durum::baslamadi, 0, hata("runas", program, kod)};
-    }
-    // An executable started through a verb always makes a process; Windows names
-    // no case of that without a handle, so its outcome would be unknown.
-    if (!bilgi.hProcess) return {Durum::tutamacYok, 0, {}};
-    const Tutamac surec(bilgi.hProcess);
-    if (WaitForSingleObject(surec.get(), INFINITE) != WAIT_OBJECT_0) {
-        return {Durum::beklenemedi, 0, hata("wait", program)};
-    }
+    Durum durum = Durum::baslamadi;
+    const char* islem = "runas";
     DWORD kod = 0;
-    if (!GetExitCodeProcess(surec.get(), &kod)) return {Durum::kodYok, 0, hata("exitcode", program)};
-    return {Durum::bitti, kod, {}};
+    if (!shellExecuteExW || !shellExecuteExW(&bilgi)) {
+        kod = GetLastError();
+        if (kod == ERROR_CANCELLED) return {Durum::reddedildi};
+    } else {
+        // An executable started through a verb always makes a process; Windows
+        // names no case of that without a handle, so its outcome would be unknown.
+        if (!bilgi.hProcess) return {Durum::tutamacYok};
+        const Tutamac surec(bilgi.hProcess);
+        durum = Durum::beklenemedi;
+        islem = "wait";
+        if (WaitForSingleObject(surec.get(), INFINITE) == WAIT_OBJECT_0) {
+            durum = Durum::kodYok;
+            islem = "exitcode";
+            if (GetExitCodeProcess(surec.get(), &kod)) return {Durum::bitti, kod};
+        }
+        kod = GetLastError();
+    }
+    return {durum, 0, hata(islem, program, kod)};
 }
 
 bool Win32Sistem::msiUrunuVarMi(std::string_view yukseltmeKodu) {

@@ -34,7 +34,16 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     constexpr std::string_view sessizAnahtarlar[] = {"/sessiz", "/S", "/silent", "/verysilent", "/quiet"};
     constexpr std::string_view yardimAnahtarlari[] = {"/?", "/h", "/help"};
     constexpr std::string_view logOnEki = "/LOG=";
+    constexpr std::string_view hedefOnEki = "/hedef=";
     for (const std::string& a : argumanlar) {
+        if (a.starts_with(hedefOnEki) && istenenHedefler.size() <= istenenHedefSiniri) {
+            // Past the limits, a text no discovery gives stands for the rest.
+            const std::string_view hedef = std::string_view(a).substr(hedefOnEki.size());
+            istenenHedefler.push_back(
+                std::string(istenenHedefler.size() < istenenHedefSiniri && hedef.size() <= istenenHedefUzunlukSiniri
+                                ? hedef
+                                : istenenHedefSiniriMetni));
+        }
         if (adlarAyniMi(a, "/yukselt")) yukseltilmis = true;
         if (adlarAyniMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
@@ -81,7 +90,23 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
-    const int kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
+    // Before anything is elevated or written: what this run would copy, or ask to
+    // be elevated, must be its own program. And with UAC off, "runas" starts the
+    // copy without administrator rights.
+    std::string_view son;  // the box of a run that ends here
+    if (Hata h = os_.programKimligi()) {
+        logYaz("PROGRAM DOSYASI DOĞRULANAMADI: %v", h);
+        kimlikKanitsiz_ = true;
+        if (yonetici()) son = kimlikMesaji;
+    }
+    if (son.empty() && yukseltilmis && !yonetici()) {
+        logYaz("YÖNETİCİ HAKKI YOK: yükseltilmiş kopya");
+        son =
+            "Yönetici olarak başlatılan kopyanın yönetici hakları yok; kullanıcı hesabı denetimi (UAC) kapalı "
+            "olabilir.\n\nKurulumu bir yönetici hesabıyla çalıştırın ya da dağıtım aracıyla kurun.";
+    }
+    if (!son.empty()) mesaj(son, stilHata);
+    const int kod = !son.empty() ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
     logYaz("çıkış kodu: %d", kod);
     return kod;
 }
@@ -91,6 +116,7 @@ int Kurulum::calis() {
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
+    if (yukseltilmis && !istenenHedeflerBulundu(hedefler)) return 1;
     if (hedefler.empty()) {
         if (!kaldir) {
             mesaj(bulunamadiMesaji, stilHata);

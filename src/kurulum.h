@@ -33,6 +33,18 @@ inline constexpr int cikisIcHata = 1603;
 // than a silent installation takes, short enough for a user who sees nothing
 // while it waits.
 inline constexpr uint32_t kilitBeklemesiMs = 30'000;
+// The box of a run whose program's file is not proven to be its running image: it
+// neither elevates nor, with administrator rights, does anything.
+inline constexpr std::string_view kimlikMesaji =
+    "Kurulum programının kendi dosyası doğrulanamadı; yönetici haklarıyla bir şey yapılmadı.\n"
+    "\n"
+    "Kurulumu yeniden indirip çalıştırın.";
+// How many Startup folders the elevated copy takes from its command line, and how
+// long each may be; past them, the list ends in a text that no discovery gives, so
+// that the copy reports it as a folder it did not find.
+inline constexpr size_t istenenHedefSiniri = 32;
+inline constexpr size_t istenenHedefUzunlukSiniri = 2048;
+inline constexpr std::string_view istenenHedefSiniriMetni = "(liste sınırı aşıyor)";
 
 class Kurulum {
 public:
@@ -56,6 +68,10 @@ public:
     // Run by the MSI package, which owns the entry and the program: no entry or
     // copy of its own, and a standalone one goes.
     bool msi = false;
+    // Given to the elevated copy (/hedef=): the Startup folders the first process
+    // needs written. Only reported on, never opened: the copy writes what its own
+    // discovery finds. Past the limits below, the list ends in istenenHedefSiniriMetni.
+    std::vector<std::string> istenenHedefler;
 
     // Feedback.
     template <class... D>
@@ -85,7 +101,10 @@ public:
     // run must end there.
     std::optional<int> yazmaIzniAsamasi(const std::vector<std::string>& hedefler);
     bool yazilabilirMi(std::string_view klasor);
-    int yoneticiOlarakBaslat();
+    int yoneticiOlarakBaslat(const std::vector<std::string>& hedefler);
+    // In the elevated copy: whether its discovery gives every folder the first
+    // process asked for; the others are named in the log and a box.
+    bool istenenHedeflerBulundu(const std::vector<std::string>& hedefler);
 
     // The running-Alphacam gate: true when the installation may go on.
     bool alphacamKapisi();
@@ -175,6 +194,8 @@ private:
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once
+    // The program's file held is not proven to be its running image.
+    bool kimlikKanitsiz_ = false;
 };
 
 // The date as YYYY-MM-DD, and the time of day as HH:MM:SS.
@@ -184,5 +205,8 @@ std::string saatMetni(const YerelSaat& t);
 bool geciciDosyaMi(std::string_view ad);
 // A name with one of the extensions of the add-in's files (.arb, .bmp, ...).
 bool eklentiDosyasiMi(std::string_view ad);
+// Appends a blank and one argument to a Windows command line, quoted so that the C
+// runtime gives it back unchanged.
+void argumaniEkle(std::string& satir, std::string_view arguman);
 
 }  // namespace vornik

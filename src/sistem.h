@@ -127,13 +127,17 @@ inline constexpr std::string_view bekleyenSilmeDegeri = "PendingFileRenameOperat
 
 struct YukseltmeSonucu {
     enum class Durum {
-        baslamadi,   // the start failed or the consent prompt was declined
-        tutamacYok,  // started, but Windows gave no process handle
-        kodYok,      // waited for, but its exit code could not be read
-        bitti,       // waited for; kod holds its exit code
+        reddedildi,   // the user declined the consent prompt (ERROR_CANCELLED)
+        baslamadi,    // the start failed otherwise (a policy, a path the administrator cannot reach)
+        tutamacYok,   // Windows reported a start but gave no process handle: the outcome is unknown
+        beklenemedi,  // the wait for it failed
+        kodYok,       // waited for, but its exit code could not be read
+        bitti,        // waited for; kod holds its exit code
     };
-    Durum durum = Durum::baslamadi;
-    uint32_t kod = 0;
+    YukseltmeSonucu(Durum d = Durum::baslamadi, uint32_t k = 0, Hata h = {}) : durum(d), kod(k), hata(std::move(h)) {}
+    Durum durum;
+    uint32_t kod;
+    Hata hata;  // Windows' reason, for baslamadi, beklenemedi and kodYok
 };
 
 class Sistem {
@@ -174,9 +178,13 @@ public:
     virtual std::optional<std::string> geciciKlasor() = 0;
     virtual std::optional<std::string> bilinenKlasor(BilinenKlasor k) = 0;
     virtual Sonuc<std::string> programYolu() = 0;
-    // The bytes of the running program's file, read through a handle opened when
-    // the process started, which lets nobody write or delete the file meanwhile.
+    // The bytes of the running program's file, read through a handle opened by its
+    // path when the process started, which lets nobody write, rename or delete the
+    // file from then on.
     virtual Sonuc<std::span<const std::byte>> programIcerigi() = 0;
+    // Whether that file is the running program's own image: until the handle was
+    // open, another file could have been put at the path. No error when proven.
+    virtual Hata programKimligi() = 0;
     // Removes the file or empty folder at yol when the machine next starts (needs
     // administrator rights); Windows records it in the registry value that
     // bekleyenSilmeAnahtari and bekleyenSilmeDegeri name.

@@ -20,7 +20,7 @@ std::optional<int> Kurulum::yazmaIzniAsamasi(const std::vector<std::string>& hed
     }
     if (hepsi) return std::nullopt;
     logYaz("yönetici gerekiyor → yükseltme");
-    return yoneticiOlarakBaslat();
+    return yoneticiOlarakBaslat(hedefler);
 }
 
 bool Kurulum::yazilabilirMi(std::string_view klasor) {
@@ -42,41 +42,90 @@ bool Kurulum::yazilabilirMi(std::string_view klasor) {
     return yazildi;
 }
 
-int Kurulum::yoneticiOlarakBaslat() {
+void argumaniEkle(std::string& satir, std::string_view arguman) {
+    satir += " \"";
+    size_t tersBolu = 0;  // backslashes just before: doubled before a quote or the end
+    for (const char c : arguman) {
+        if (c == '"') satir.append(tersBolu + 1, '\\');
+        tersBolu = c == '\\' ? tersBolu + 1 : 0;
+        satir += c;
+    }
+    satir.append(tersBolu, '\\');
+    satir += '"';
+}
+
+int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
     if (sessiz) {
         logYaz("(sessiz) yönetici yükseltmesi atlandı — çıkış 2");
         return 2;
     }
-    const Sonuc<std::string> program = os_.programYolu();
-    if (program.hata) {
-        mesaj("Kurulum kendini yönetici olarak başlatamadı: " + program.hata.metin, stilHata);
+    // What would be elevated must be this very program.
+    if (kimlikKanitsiz_) {
+        mesaj(kimlikMesaji, stilHata);
         return 1;
     }
-    // The copy is not handed the path given with /LOG= (see kur).
-    if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
-    const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, kaldir ? "/yukselt /kaldir" : "/yukselt");
-    switch (s.durum) {
-        case YukseltmeSonucu::Durum::baslamadi:
-            mesaj(kaldir
-                      ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                        "için kaldırma yapılamadı.\n"
-                        "\n"
-                        "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
-                      : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
-                        "için kurulum yapılamadı.\n"
-                        "\n"
-                        "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.",
-                  stilHata);
-            return 1;
-        case YukseltmeSonucu::Durum::tutamacYok:
-            return 0;
-        case YukseltmeSonucu::Durum::kodYok:
-            return 1;
-        case YukseltmeSonucu::Durum::bitti:
-            yukseltmeYapildi_ = true;
-            return static_cast<int>(s.kod);
+    const std::string baslatilamadi = "Kurulum kendini yönetici olarak başlatamadı: ";
+    const Sonuc<std::string> program = os_.programYolu();
+    if (program.hata) {
+        mesaj(baslatilamadi + program.hata.metin, stilHata);
+        return 1;
     }
+    // The copy is not handed the path given with /LOG= (see kur). It is told which
+    // folders this process needs written, only to report those it does not find.
+    if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
+    std::string parametreler = kaldir ? "/yukselt /kaldir" : "/yukselt";
+    for (const std::string& hedef : hedefler) argumaniEkle(parametreler, "/hedef=" + hedef);
+    const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, parametreler);
+    using D = YukseltmeSonucu::Durum;
+    if (s.durum == D::bitti) {
+        yukseltmeYapildi_ = true;
+        return static_cast<int>(s.kod);
+    }
+    std::string m;
+    if (s.durum == D::reddedildi) {
+        logYaz("yükseltme reddedildi (UAC: Hayır)");
+        m = kaldir ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                     "için kaldırma yapılamadı.\n"
+                     "\n"
+                     "Kaldırmayı yeniden çalıştırıp UAC sorusuna 'Evet' deyin."
+                   : "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
+                     "için kurulum yapılamadı.\n"
+                     "\n"
+                     "Kurulumu yeniden çalıştırıp UAC sorusuna 'Evet' deyin.";
+    } else {
+        // A policy, a path the administrator cannot reach; or started, with its
+        // outcome unknown (never a success, nor a failed wait's STILL_ACTIVE).
+        const std::string neden = s.durum == D::tutamacYok ? "Windows süreç tutamacı vermedi" : s.hata.metin;
+        logYaz("YÜKSELTME HATASI: %s", neden);
+        m = s.durum == D::baslamadi
+                ? baslatilamadi + neden +
+                      "\n\nBir ilke yükseltmeyi engelliyor ya da yönetici dosyaya erişemiyor olabilir (ağ sürücüsü). "
+                      "Kurulumu yerel bir klasörden çalıştırın."
+                : "Yönetici olarak başlatılan kopyanın sonucu alınamadı: " + neden;
+    }
+    mesaj(m, stilHata);
     return 1;
+}
+
+bool Kurulum::istenenHedeflerBulundu(const std::vector<std::string>& hedefler) {
+    // Compared as cleaned strings only: a folder the first process names is never
+    // opened here (a \\\\host path would send the administrator's credentials out).
+    std::string eksikler;
+    for (const std::string& istenen : istenenHedefler) {
+        const std::string temiz = yolTemizle(istenen);
+        bool bulundu = false;
+        for (const std::string& h : hedefler) bulundu = bulundu || adlarAyniMi(temiz, yolTemizle(h));
+        if (bulundu) continue;
+        const std::string gorunum = tirnakla(istenen);  // control characters escaped
+        logYaz("YÜKSELTİLMİŞ KOPYA BULAMADI: %s", gorunum);
+        eksikler += "\n" + gorunum;
+    }
+    if (eksikler.empty()) return true;
+    mesaj("Yönetici olarak çalışan kopya şu Startup klasörlerini bulamadı:" + eksikler +
+              "\n\nKurulumu, ayarlarında bu klasörler olan yönetici olarak çalıştırın ya da dağıtım aracıyla kurun "
+              "(bağlı ağ sürücüleri yöneticiye görünmez).",
+          stilHata);
+    return false;
 }
 
 }  // namespace vornik

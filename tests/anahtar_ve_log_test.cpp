@@ -129,6 +129,7 @@ TEST_F(Calisma, LogAnahtarininYolu) {
         makine.klasorEkle(SahteSistem::calismaKlasoru);
         makine.kayitMetniKoy(KayitKoku::makine, kayitAnahtari, u"C:\\ALPHACAM");
         makine.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        makine.yonetici = std::ranges::count(d.argumanlar, "/yukselt") > 0;
         Kurulum k(makine, sevkAyarlari, payload);
         EXPECT_EQ(k.kur(d.argumanlar), 0) << d.log;
         const std::vector<std::string> log = logDosyasiSatirlari(makine, d.log);
@@ -233,7 +234,10 @@ TEST_F(Calisma, YukseltilmisKopyaLogAnahtariniAlmaz) {
     os.klasorEkle("C:\\Loglar");
     os.yukseltme = {YukseltmeSonucu::Durum::bitti, 0};
     EXPECT_EQ(calistir({"/LOG=C:\\Loglar\\k.log"}), 0);
-    EXPECT_EQ(os.yukseltmeCagrilari, (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt"}));
+    EXPECT_EQ(
+        os.yukseltmeCagrilari,
+        (std::vector<std::string>{
+            "C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt \"/hedef=C:\\PF\\Vero Software\\Alphacam\\StartUp\""}));
     const std::vector<std::string> log = logDosyasiSatirlari(os, "C:\\Loglar\\k.log");
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 2], std::string("yükseltilmiş kopyanın logu: ") + logYolu);

@@ -93,8 +93,10 @@ TEST_F(Kaldirma, YukseltilmisKopyaKaldirAnahtariylaBaslar) {
     os.yukseltme = {YukseltmeSonucu::Durum::bitti, 7};
     EXPECT_EQ(calistir({"/kaldir"}), 7);
     EXPECT_EQ(os.yukseltmeCagrilari,
-              (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt /kaldir"}));
-    os.yukseltme = {YukseltmeSonucu::Durum::baslamadi, 0};
+              (std::vector<std::string>{"C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt /kaldir "
+                                        "\"/hedef=" +
+                                        startup + "\""}));
+    os.yukseltme = {YukseltmeSonucu::Durum::reddedildi, 0};
     EXPECT_EQ(calistir({"/kaldir"}), 1);
     EXPECT_EQ(os.kutular.back().metin,
               "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği için "

@@ -178,7 +178,7 @@ TEST_F(Kayit, MakineKaydiYonetimHakkiIster) {
         os.yukseltme = {YukseltmeSonucu::Durum::bitti, kod};
         Kurulum k(os, ayar, payload);
         EXPECT_EQ(k.kur({}), static_cast<int>(kod));
-        EXPECT_EQ(os.yukseltmeCagrilari.back(), os.program.deger + " /yukselt");
+        EXPECT_EQ(os.yukseltmeCagrilari.back(), os.program.deger + " /yukselt \"/hedef=" + startup + "\"");
         EXPECT_EQ(deger(KayitKoku::kullanici, "DisplayVersion"), kod == 0 ? "(yok)" : "1.3.0");
         EXPECT_EQ(os.varMi(kullaniciKopyasi), kod != 0);
     }

@@ -92,6 +92,7 @@ TEST(Kilit, Kararlar) {
         hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
         os.ustSurecKilitSahibi = d.ustSurecSahip;
+        os.yonetici = std::ranges::count(d.argumanlar, "/yukselt") > 0;  // as an elevated copy has
         os.kilitCevaplari = d.kilit;
         os.cevaplar = d.cevaplar;
         const PayloadAgaci payload(kucukPayload());

@@ -679,7 +679,37 @@ int SahteSistem::mesajKutusu(std::string_view metin, std::string_view baslik, un
 
 YukseltmeSonucu SahteSistem::yoneticiOlarakCalistir(std::string_view p, std::string_view parametreler) {
     yukseltmeCagrilari.push_back(std::string(p) + " " + std::string(parametreler));
+    if (yukseltilmisKopya) return yukseltilmisKopya(komutSatiriniBol(parametreler));
     return yukseltme;
+}
+
+std::vector<std::string> komutSatiriniBol(std::string_view satir) {
+    std::vector<std::string> argumanlar;
+    size_t i = 0;
+    for (;;) {
+        while (i < satir.size() && (satir[i] == ' ' || satir[i] == '\t')) ++i;
+        if (i == satir.size()) return argumanlar;
+        std::string a;
+        bool tirnakta = false;
+        for (; i < satir.size() && (tirnakta || (satir[i] != ' ' && satir[i] != '\t')); ++i) {
+            size_t tersBolu = 0;
+            while (i < satir.size() && satir[i] == '\\') ++tersBolu, ++i;
+            if (i < satir.size() && satir[i] == '"') {
+                a.append(tersBolu / 2, '\\');
+                if (tersBolu % 2) {
+                    a += '"';
+                } else {
+                    tirnakta = !tirnakta;
+                }
+            } else {
+                a.append(tersBolu, '\\');
+                if (i == satir.size()) break;
+                if (!tirnakta && (satir[i] == ' ' || satir[i] == '\t')) break;
+                a += satir[i];
+            }
+        }
+        argumanlar.push_back(std::move(a));
+    }
 }
 
 KilitSonucu SahteSistem::kilitAl(std::string_view ad, uint32_t beklemeMs) {

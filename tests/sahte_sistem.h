@@ -16,6 +16,10 @@
 
 namespace vornik {
 
+// The arguments of a Windows command line's parameters, split as the C runtime
+// splits them for main (backslashes count only before a quote).
+std::vector<std::string> komutSatiriniBol(std::string_view satir);
+
 class SahteSistem : public Sistem {
 public:
     SahteSistem();
@@ -81,6 +85,12 @@ public:
     // Answers of successive message boxes; 1 (OK) once they run out.
     std::deque<int> cevaplar;
     YukseltmeSonucu yukseltme{YukseltmeSonucu::Durum::bitti, 0};
+    // When set, the elevated copy runs here, in another logon (its own registry and
+    // drives), given the arguments as its C runtime would split them; its result
+    // is what the first process gets.
+    std::function<YukseltmeSonucu(const std::vector<std::string>& argumanlar)> yukseltilmisKopya;
+    // Why the program's file held is not its running image; empty: proven.
+    std::string programKimligiHatasi;
     bool masaustu = true;  // the window station is visible
     // Makes an operation fail: given the operation's name and path, returns the
     // error text, or an empty text to let it go on.
@@ -142,6 +152,7 @@ public:
     Sonuc<std::span<const std::byte>> programIcerigi() override {
         return {std::as_bytes(std::span(programBaytlari)), {}};
     }
+    Hata programKimligi() override { return programKimligiHatasi.empty() ? Hata{} : Hata::yeni(programKimligiHatasi); }
     Hata yenidenBaslatmadaSil(std::string_view yol) override;
     void ciktiYaz(std::string_view metin) override { cikti += metin; }
     YerelSaat yerelSaat() override { return saat; }

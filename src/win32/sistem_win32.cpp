@@ -2,17 +2,23 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "../metin.h"
 #include "ortak.h"
 #include "sonlandirma.h"
 #include "tutamac.h"
+
+// Not declared by mingw-w64's headers; in ntdll since Windows NT. Whether the file
+// mapped as an image at the first address is the one mapped at the second.
+extern "C" NTSTATUS NTAPI NtAreMappedFilesTheSame(PVOID goruntu, PVOID dosya);
 
 namespace vornik {
 
@@ -310,32 +316,53 @@ std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
 }
 
 Win32Sistem::Win32Sistem() {
-    // Opened now, letting others read it only: while this process runs nobody
-    // writes, renames or deletes what it will copy as the kept uninstaller.
-    std::wstring yol(MAX_PATH, L'\0');
-    DWORD n;
-    while ((n = GetModuleFileNameW(nullptr, yol.data(), static_cast<DWORD>(yol.size()))) >= yol.size() &&
-           yol.size() < 32768) {
-        yol.resize(yol.size() * 2);
-    }
-    if (n == 0 || n >= yol.size()) return;
-    yol.resize(n);
-    program_ = Tutamac(CreateFileW(uzunYol(dar(yol)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    // Opened now, letting others read it only: from here on nobody writes, renames
+    // or deletes what it will copy as the kept uninstaller. Before, another file
+    // could have been put at the path (the loader lets the running image be
+    // renamed): the file held must be proven to be the image itself.
+    const Sonuc<std::string> yol = programYolu();
+    programKimligi_ = yol.hata;
+    if (yol.hata) return;
+    const char* islem = "open";
+    program_ = Tutamac(CreateFileW(uzunYol(yol.deger).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (program_) {
+        islem = "mmap";
+        LARGE_INTEGER boyut;
+        const Tutamac esleme(CreateFileMappingW(program_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (GetFileSizeEx(program_.get(), &boyut) && esleme &&
+            (programGorunumu_ = MapViewOfFile(esleme.get(), FILE_MAP_READ, 0, 0, 0))) {
+            programBoyutu_ = static_cast<size_t>(boyut.QuadPart);
+            // The image's current name against the held file's, both from the same
+            // call, so in the same form (a device path on Windows, \??\C:\... under
+            // Wine); exact, as a folder may tell letter case apart. Wine reports the
+            // name a mapping was opened by, not its current one: the files
+            // themselves are compared too (the image view first), which Wine does
+            // by inode.
+            void* goruntu = GetModuleHandleW(nullptr);
+            void* gorunum = const_cast<void*>(programGorunumu_);
+            const std::unique_ptr<wchar_t[]> ad(new wchar_t[2 * 32768]);
+            wchar_t* const goruntuAdi = ad.get();
+            wchar_t* const gorunumAdi = goruntuAdi + 32768;
+            const DWORD n = K32GetMappedFileNameW(GetCurrentProcess(), goruntu, goruntuAdi, 32768);
+            if (n && K32GetMappedFileNameW(GetCurrentProcess(), gorunum, gorunumAdi, 32768) == n &&
+                wmemcmp(goruntuAdi, gorunumAdi, n) == 0 && NtAreMappedFilesTheSame(goruntu, gorunum) >= 0) {
+                return;
+            }
+            programKimligi_ = Hata::yeni("identity " + yol.deger + ": not the file of the running program");
+            return;
+        }
+    }
+    programKimligi_ = hata(islem, yol.deger);
 }
 
 Sonuc<std::span<const std::byte>> Win32Sistem::programIcerigi() {
-    if (!programGorunumu_) {
-        if (!program_) return {{}, Hata::yeni("open program: " + sistemMesaji(ERROR_INVALID_HANDLE))};
-        LARGE_INTEGER boyut;
-        if (!GetFileSizeEx(program_.get(), &boyut)) return {{}, hata("stat", "program")};
-        const Tutamac esleme(CreateFileMappingW(program_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!esleme) return {{}, hata("mmap", "program")};
-        programGorunumu_ = MapViewOfFile(esleme.get(), FILE_MAP_READ, 0, 0, 0);
-        if (!programGorunumu_) return {{}, hata("mmap", "program")};
-        programBoyutu_ = static_cast<size_t>(boyut.QuadPart);
-    }
+    if (!programGorunumu_) return {{}, programKimligi_};
     return {{static_cast<const std::byte*>(programGorunumu_), programBoyutu_}, {}};
+}
+
+Hata Win32Sistem::programKimligi() {
+    return programKimligi_;
 }
 
 Hata Win32Sistem::yenidenBaslatmadaSil(std::string_view yol) {
@@ -402,25 +429,40 @@ int Win32Sistem::mesajKutusu(std::string_view metin, std::string_view baslik, un
 }
 
 YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, std::string_view parametreler) {
+    using Durum = YukseltmeSonucu::Durum;
     // Called with the program's own record, laid out as SHELLEXECUTEINFOW (checked above).
     const auto shellExecuteExW = sistemIslevi<BOOL(WINAPI*)(shellExecuteInfo*)>(L"shell32.dll", "ShellExecuteExW");
-    if (!shellExecuteExW) return {};
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);
     shellExecuteInfo bilgi{};
     bilgi.cbSize = sizeof bilgi;
-    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // This thread has no message loop: the start completes before the call returns.
+    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
     bilgi.lpVerb = L"runas";
     bilgi.lpFile = dosya.c_str();
     bilgi.lpParameters = param.c_str();
     bilgi.nShow = SW_SHOWNORMAL;
-    if (!shellExecuteExW(&bilgi)) return {YukseltmeSonucu::Durum::baslamadi, 0};
-    if (!bilgi.hProcess) return {YukseltmeSonucu::Durum::tutamacYok, 0};
-    const Tutamac surec(bilgi.hProcess);
-    WaitForSingleObject(surec.get(), INFINITE);
+    Durum durum = Durum::baslamadi;
+    const char* islem = "runas";
     DWORD kod = 0;
-    if (!GetExitCodeProcess(surec.get(), &kod)) return {YukseltmeSonucu::Durum::kodYok, 0};
-    return {YukseltmeSonucu::Durum::bitti, kod};
+    if (!shellExecuteExW || !shellExecuteExW(&bilgi)) {
+        kod = GetLastError();
+        if (kod == ERROR_CANCELLED) return {Durum::reddedildi};
+    } else {
+        // An executable started through a verb always makes a process; Windows
+        // names no case of that without a handle, so its outcome would be unknown.
+        if (!bilgi.hProcess) return {Durum::tutamacYok};
+        const Tutamac surec(bilgi.hProcess);
+        durum = Durum::beklenemedi;
+        islem = "wait";
+        if (WaitForSingleObject(surec.get(), INFINITE) == WAIT_OBJECT_0) {
+            durum = Durum::kodYok;
+            islem = "exitcode";
+            if (GetExitCodeProcess(surec.get(), &kod)) return {Durum::bitti, kod};
+        }
+        kod = GetLastError();
+    }
+    return {durum, 0, hata(islem, program, kod)};
 }
 
 bool Win32Sistem::msiUrunuVarMi(std::string_view yukseltmeKodu) {

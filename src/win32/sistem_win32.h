@@ -24,6 +24,7 @@ public:
     std::optional<std::string> bilinenKlasor(BilinenKlasor k) override;
     Sonuc<std::string> programYolu() override;
     Sonuc<std::span<const std::byte>> programIcerigi() override;
+    Hata programKimligi() override;
     Hata yenidenBaslatmadaSil(std::string_view yol) override;
     void ciktiYaz(std::string_view metin) override;
     YerelSaat yerelSaat() override;
@@ -49,6 +50,8 @@ private:
     Tutamac program_;  // the running program's file, opened at start
     const void* programGorunumu_ = nullptr;
     size_t programBoyutu_ = 0;
+    // Why the file held is not proven to be the running image.
+    Hata programKimligi_;
     Tutamac log_;  // the log, open from its first line to the end of the process
     std::string logYolu_;
     Tutamac kilit_;  // the run's lock, a mutex; held once kilitSahibi_

@@ -1,4 +1,6 @@
-"""Write access to the Startup folders and the restart with administrator rights."""
+"""Write access to the Startup folders, the restart with administrator rights, and the program's own file."""
+import shutil
+
 from test_kurulum import BASARI, STARTUP, beklenen, hexagon, kurulanlar
 
 
@@ -74,6 +76,8 @@ def test_yazilabilir_klasorde_deneme_dosyasi_kalmaz(wine):
     assert wine.kur("/sessiz").kod == 0
     assert sorted(p.name for p in startup.iterdir()) == ["Vornik Rudir"]
     assert not any("yazma" in s for s in wine.log())
+    # The program's own file held is proven to be its running image.
+    assert not any(s.startswith("PROGRAM DOSYASI") for s in wine.log())
 
 
 def test_yukselt_anahtari_elle_verilince_asama_atlanir(wine):
@@ -83,3 +87,63 @@ def test_yukselt_anahtari_elle_verilince_asama_atlanir(wine):
     assert r.kod == 1, r
     assert not any(s.startswith("yazma izni YOK") for s in wine.log())
     assert wine.log()[0].endswith("yukseltilmis=true")
+
+
+def test_yonetici_hakki_olmayan_yukseltilmis_kopya_durur(wine):
+    # A copy that "runas" started without administrator rights (UAC off) says so and does nothing.
+    startup = hexagon(wine)
+    r = wine.kur("kisitli", wine.windows(wine.kurulum), "/sessiz", "/yukselt", program=wine.yardimci)
+    assert r.kod == 1, r
+    log = wine.log()
+    assert log[0].endswith("yukseltilmis=true") and log[1] == "YÖNETİCİ HAKKI YOK: yükseltilmiş kopya", log
+    assert log[2].startswith("MESAJ: Yönetici olarak başlatılan kopyanın yönetici hakları yok;"), log
+    assert not any(s.startswith("bulunan Startup") for s in log)
+    assert list(startup.iterdir()) == []
+
+
+def test_uac_kapaliyken_runas_kopyasi_yetkisiz_kalir(wine):
+    # Without administrator rights, Wine's "runas" starts the copy with the same rights, as Windows does
+    # with UAC off: the copy's box says so, and both processes end with 1.
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    surec = wine.baslat("kisitli", wine.windows(wine.kurulum), program=wine.yardimci, iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    assert wine.kutu_metinleri(surec)[0].startswith("Yönetici olarak başlatılan kopyanın yönetici hakları yok;")
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 1
+    tum = wine.log(hepsi=True)
+    assert "YÖNETİCİ HAKKI YOK: yükseltilmiş kopya" in tum, tum
+    assert [s for s in tum if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 1"] * 2
+
+
+def test_kopya_kesfinde_olmayan_klasoru_bildirir(wine):
+    # Handed folders its own discovery does not give, the copy names them (control characters escaped),
+    # never opens them, and installs nothing.
+    startup = hexagon(wine)
+    r = wine.kur("/sessiz", "/yukselt", "/hedef=C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup",
+                 "/hedef=C:\\Baska\\Startup", "/hedef=\\\\sunucu\\pay\x1b[2J")
+    assert r.kod == 1, r
+    log = wine.log()
+    assert 'YÜKSELTİLMİŞ KOPYA BULAMADI: "C:\\\\Baska\\\\Startup"' in log, log
+    assert 'YÜKSELTİLMİŞ KOPYA BULAMADI: "\\\\\\\\sunucu\\\\pay\\x1b[2J"' in log, log
+    assert not any("\x1b" in s for s in log)
+    assert list(startup.iterdir()) == []
+
+
+def test_program_dosyasi_calisan_goruntu_degilse_hicbir_sey_yapilmaz(wine):
+    # The running image renamed and another file put at its path before the program ran: the file held
+    # is not the image, and a run with administrator rights (Wine's default) ends with 1 having written
+    # nothing. Wine reports the mapping's old name, so the files themselves tell it.
+    startup = hexagon(wine)
+    klasor = wine.klasor("C:\\araclar")
+    shutil.copy(wine.kurulum, klasor / "kurulum.exe")
+    r = wine.kur("takas", "C:\\araclar\\kurulum.exe", "C:\\araclar\\eski.exe", wine.windows(wine.yardimci),
+                 "/sessiz", program=wine.yardimci)
+    assert r.kod == 1, r
+    log = wine.log()
+    assert log[1] == ("PROGRAM DOSYASI DOĞRULANAMADI: identity C:\\araclar\\kurulum.exe: not the file of the "
+                      "running program"), log
+    assert log[2].startswith("MESAJ: Kurulum programının kendi dosyası doğrulanamadı;"), log
+    assert log[3:] == ["", "Kurulumu yeniden indirip çalıştırın."] and list(startup.iterdir()) == []
+    assert (klasor / "kurulum.exe").read_bytes() == wine.yardimci.read_bytes()

@@ -30,6 +30,14 @@
  *       never acknowledges its break, as a user holding up another's open would;
  *       writes DUR_DOSYASI.hazir once it holds it. For the check on a real
  *       Windows: Wine grants no oplocks (exit 104).
+ *   yardimci kisitli PROGRAM [ARGUMAN...]
+ *       runs PROGRAM with this process's token, the Administrators group made
+ *       deny-only: a run without administrator rights (Wine's default token has
+ *       them), as a standard user's or an elevated copy's with UAC off.
+ *   yardimci takas PROGRAM YENI_AD SAHTE [ARGUMAN...]
+ *       starts PROGRAM suspended, renames its file to YENI_AD and copies SAHTE
+ *       to its path before it runs a single instruction, as a user who can
+ *       write the folder could while the program starts; then lets it run.
  *   yardimci hicbirsey
  *       does nothing: the baseline for timing.
  */
@@ -37,7 +45,8 @@
 #include <stdio.h>
 #include <wchar.h>
 
-static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
+static int calistir_ile(int ilk, int argc, wchar_t **argv, wchar_t *masaustu, HANDLE jeton, DWORD bayrak,
+                        const wchar_t *yeni_ad, const wchar_t *sahte) {
     /* Rebuild the command line of the program, quoting every argument. */
     static wchar_t satir[32768];
     satir[0] = 0;
@@ -53,7 +62,15 @@ static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     si.lpDesktop = masaustu;
     PROCESS_INFORMATION pi;
-    if (!CreateProcessW(argv[ilk], satir, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) return 101;
+    if (jeton ? !CreateProcessAsUserW(jeton, argv[ilk], satir, NULL, NULL, TRUE, bayrak, NULL, NULL, &si, &pi)
+              : !CreateProcessW(argv[ilk], satir, NULL, NULL, TRUE, bayrak, NULL, NULL, &si, &pi)) {
+        return 101;
+    }
+    if (yeni_ad && (!MoveFileW(argv[ilk], yeni_ad) || !CopyFileW(sahte, argv[ilk], TRUE))) {
+        TerminateProcess(pi.hProcess, 1);
+        return 107;
+    }
+    if (bayrak & CREATE_SUSPENDED) ResumeThread(pi.hThread);
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD kod = 102;
     GetExitCodeProcess(pi.hProcess, &kod);
@@ -61,6 +78,33 @@ static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
     CloseHandle(pi.hProcess);
     fwprintf(stderr, L"yardimci: kod %lu\n", kod);
     return (int)kod;
+}
+
+static int calistir(int ilk, int argc, wchar_t **argv, wchar_t *masaustu) {
+    return calistir_ile(ilk, argc, argv, masaustu, NULL, 0, NULL, NULL);
+}
+
+static int kisitli(int argc, wchar_t **argv) {
+    if (argc < 3) return 100;
+    HANDLE jeton, kisitli_jeton;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID yoneticiler;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &jeton) ||
+        !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &yoneticiler)) {
+        return 103;
+    }
+    SID_AND_ATTRIBUTES reddedilen = {yoneticiler, 0};
+    if (!CreateRestrictedToken(jeton, 0, 1, &reddedilen, 0, NULL, 0, NULL, &kisitli_jeton)) return 104;
+    return calistir_ile(2, argc, argv, NULL, kisitli_jeton, 0, NULL, NULL);
+}
+
+static int takas(int argc, wchar_t **argv) {
+    if (argc < 5) return 100;
+    /* The program's own arguments follow its path: YENI_AD and SAHTE are taken out. */
+    wchar_t *yeni_ad = argv[3], *sahte = argv[4];
+    argv[4] = argv[2];
+    return calistir_ile(4, argc, argv, NULL, NULL, CREATE_SUSPENDED, yeni_ad, sahte);
 }
 
 static int satir(int argc, wchar_t **argv) {
@@ -206,6 +250,8 @@ int wmain(int argc, wchar_t **argv) {
     if (!wcscmp(argv[1], L"kilit")) return kilit(argc, argv);
     if (!wcscmp(argv[1], L"yenidenbaslatmada")) return yenidenbaslatmada(argc, argv);
     if (!wcscmp(argv[1], L"oplok")) return oplok(argc, argv);
+    if (!wcscmp(argv[1], L"kisitli")) return kisitli(argc, argv);
+    if (!wcscmp(argv[1], L"takas")) return takas(argc, argv);
     if (!wcscmp(argv[1], L"hicbirsey")) return 0;
     return 100;
 }

@@ -155,7 +155,15 @@ char32_t kucukHarf(char32_t c) {
 }
 
 bool yazdirilabilirMi(char32_t c) {
-    return araliktaMi(yazdirilabilirAraliklar, c);
+    // The ranges as distances: half the table's size of packed 32-bit ranges.
+    char32_t sonraki = 0;  // the first code point after the ranges read so far
+    for (size_t i = 0; i < std::size(yazdirilabilirAdimlari); i += 2) {
+        const char32_t bas = sonraki + yazdirilabilirAdimlari[i];
+        sonraki = bas + yazdirilabilirAdimlari[i + 1];
+        if (c < bas) return false;
+        if (c < sonraki) return true;
+    }
+    return false;
 }
 
 bool boslukMu(char32_t c) {

@@ -131,16 +131,21 @@ void surecleriGez(IslevBagi<void(const PROCESSENTRY32W&)> f) {
     for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) f(g);
 }
 
-// A function of user32, shell32 or msi as a pointer of type T, or none. The
-// libraries are loaded from the system folder only, at first use, and kept for the
-// process; they stay out of the import table.
-template <class T>
-T sistemIslevi(const wchar_t* dll, const char* islev) {
+// A function of user32, shell32 or msi, or none. The libraries are loaded from the
+// system folder only, at first use, and kept for the process; they stay out of the
+// import table.
+FARPROC sistemIslevAdresi(const wchar_t* dll, const char* islev) {
     static Modul user32, shell32, msi;
     const std::wstring_view ad = dll;
     Modul& modul = ad == L"user32.dll" ? user32 : ad == L"shell32.dll" ? shell32 : msi;
     if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    return modul ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(modul.get(), islev))) : nullptr;
+    return modul ? GetProcAddress(modul.get(), islev) : nullptr;
+}
+
+// The same as a pointer of type T.
+template <class T>
+T sistemIslevi(const wchar_t* dll, const char* islev) {
+    return reinterpret_cast<T>(reinterpret_cast<void*>(sistemIslevAdresi(dll, islev)));
 }
 
 }  // namespace

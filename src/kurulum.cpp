@@ -75,7 +75,27 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
-    const int kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
+    // The installer's own data before anything acts on the machine: a damaged
+    // name could write or remove a file of someone else's. A removal reads no
+    // content, so it checks the index and the settings only.
+    const bool icerikler = !kaldir && !kopyaSilmeKapsami;
+#ifdef KURULUM_DENETIM_SURESI
+    // The benchmark's build (tools/olcum.sh): the check's own time, in the log.
+    const int64_t denetimBasi = os_.simdiNs();
+    const Hata bozuk = payload_.denetle(ayar_, icerikler);
+    logYaz("denetim süresi: %d µs", (os_.simdiNs() - denetimBasi) / 1000);
+#else
+    const Hata bozuk = payload_.denetle(ayar_, icerikler);
+#endif
+    int kod;
+    if (bozuk) {
+        logYaz("KURULUM DOSYASI BOZUK: %v", bozuk);
+        mesaj("Kurulum dosyası bozuk; hiçbir şey değiştirilmedi.\n\nKurulum dosyasını yeniden indirip çalıştırın.",
+              stilHata);
+        kod = cikisBozukKurulum;
+    } else {
+        kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
+    }
     logYaz("çıkış kodu: %d", kod);
     return kod;
 }

@@ -102,7 +102,7 @@ TEST(LogAnahtari, Bicimler) {
     };
     for (const auto& [argumanlar, yol] : durumlar) {
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         k.anahtarlariTara(argumanlar);
         EXPECT_EQ(k.logAnahtari, yol) << testing::PrintToString(argumanlar);
@@ -195,7 +195,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
         hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
         os.masaustu = d.masaustu;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         const std::string ne = testing::PrintToString(d.argumanlar);
         EXPECT_EQ(k.kur(d.argumanlar), 0) << ne;
@@ -224,7 +224,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
     // Only those three: anything else is ignored, as before.
     for (const char* a : {"/??", "?", "-h", "/hel", "/yardim"}) {
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         k.anahtarlariTara(std::vector<std::string>{a});
         EXPECT_FALSE(k.yardim) << a;

@@ -94,7 +94,7 @@ TEST(Kilit, Kararlar) {
         os.ustSurecKilitSahibi = d.ustSurecSahip;
         os.kilitCevaplari = d.kilit;
         os.cevaplar = d.cevaplar;
-        const PayloadAgaci payload(kucukPayload());
+        const PayloadAgaci payload(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, payload);
         EXPECT_EQ(k.kur(d.argumanlar), d.cikis) << d.ne;
 

@@ -22,7 +22,7 @@ std::vector<PayloadGirdisi> altKlasorluPayload() {
 // outside folder of canaries bearing the names the installer handles.
 struct TakasMakinesi {
     SahteSistem os;
-    PayloadAgaci payload{altKlasorluPayload()};
+    PayloadAgaci payload{altKlasorluPayload(), sevkAyarlari};
     Kurulum kurulum{os, sevkAyarlari, payload};
 
     TakasMakinesi() {
@@ -105,7 +105,7 @@ TEST(Takas, YonetimHakkiylaStartupYolundakiBagIzlenmez) {
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link " << (d.bag ? d.bag : "none"));
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         hexagonMakinesi(os);
         os.yonetici = d.yonetici;

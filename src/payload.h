@@ -70,6 +70,8 @@ public:
     // settings the program runs with: the index's and, with icerikler, the
     // contents' too. The error names the check that failed.
     Hata denetle(const Ayarlar& ayar, bool icerikler) const;
+    // The check values the tree was built with.
+    Saglama saglama() const { return saglama_; }
 
 private:
     const PayloadGirdisi* bul(std::string_view yol) const;

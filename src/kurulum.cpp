@@ -89,9 +89,7 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
 #endif
     int kod;
     if (bozuk) {
-        logYaz("KURULUM DOSYASI BOZUK: %v", bozuk);
-        mesaj("Kurulum dosyası bozuk; hiçbir şey değiştirilmedi.\n\nKurulum dosyasını yeniden indirip çalıştırın.",
-              stilHata);
+        mesaj(bicimle("Kurulum dosyası bozuk: %v.\n\nYeniden indirin.", {bozuk}), stilHata);
         kod = cikisBozukKurulum;
     } else {
         kod = kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "metin.h"
+
 namespace vornik {
 
 namespace {
@@ -26,14 +28,27 @@ std::string_view adi(std::string_view yol) {
     return yol.substr(yol.rfind('/') + 1);
 }
 
+// v's first n bytes, least significant first.
+void kucukUctan(unsigned char* b, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(v >> 8 * i);
+}
+
+// A text as the check values read it: its length in 4 bytes, then its bytes.
+uint32_t saglamayaEkle(uint32_t onceki, std::string_view m) {
+    unsigned char uzunluk[4];
+    kucukUctan(uzunluk, m.size(), 4);
+    return crc32(crc32(onceki, uzunluk, 4), m.data(), m.size());
+}
+
 }  // namespace
 
 uint32_t crc32(uint32_t onceki, const void* veri, size_t boyut) {
     static_assert(std::endian::native == std::endian::little);
-    // Slicing by 8: eight tables of 256 values, built at first use in zero-initialised
-    // memory rather than stored in the executable.
-    static uint32_t tablo[8][256];
-    if (!tablo[0][1]) {
+    // Slicing by 8: eight tables of 256 values, built at first use on the heap (for
+    // the rest of the process) rather than stored in the executable.
+    static uint32_t(*tablo)[256] = nullptr;
+    if (!tablo) {
+        tablo = new uint32_t[8][256];
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
@@ -67,78 +82,67 @@ PayloadAgaci::PayloadAgaci(std::vector<PayloadGirdisi> girdiler, const Ayarlar& 
               [this](uint32_t a, uint32_t b) { return sahipGirdiler_[a].yol < sahipGirdiler_[b].yol; });
     girdiler_ = sahipGirdiler_;
     sirali_ = sahipSira_;
-    saglama_ = hesapla(ayar, true).deger;
+    std::string_view yer;
+    hesapla(ayar, true, saglama_, yer);
 }
 
-Sonuc<Saglama> PayloadAgaci::hesapla(const Ayarlar& ayar, bool icerikler) const {
+const char* PayloadAgaci::hesapla(const Ayarlar& ayar, bool icerikler, Saglama& s, std::string_view& yer) const {
     const size_t n = girdiler_.size();
-    if (n == 0 || sirali_.size() != n || girdiler_[0].yol != "payload" || !girdiler_[0].klasor) {
-        return {{}, Hata::yeni("dizin: kök ya da girdi sayısı tutarsız")};
+    if (n == 0 || sirali_.size() != n || girdiler_[0].yol != std::string_view("payload") || !girdiler_[0].klasor) {
+        return "sayılar";
     }
-    Saglama s;
-    auto sayi = [&](uint64_t v, int bayt) {
-        unsigned char b[8];
-        for (int i = 0; i < bayt; ++i) b[i] = static_cast<unsigned char>(v >> 8 * i);
-        s.dizin = crc32(s.dizin, b, bayt);
-    };
-    auto metin = [&](std::string_view m) {
-        sayi(m.size(), 4);
-        s.dizin = crc32(s.dizin, m.data(), m.size());
-    };
-    // The distinct contents met so far, known by where their bytes lie and how many
-    // (an empty file's bytes lie where the next content's begin): in that order,
-    // with their numbers. The build lays them out in the order of their numbers, so
-    // a new one is added at the end.
-    struct Icerik {
-        const unsigned char* veri;
-        size_t boyut;
-        uint32_t no;
-    };
-    std::vector<Icerik> bilinen;
+    // The content met so far whose bytes lie furthest on (ties: the longest; an
+    // empty file's bytes lie where the next content's begin). The build lays the
+    // contents out in the order of their first files, so a file beyond it brings a
+    // new one; any other is looked for among the files before it.
+    PayloadGirdisi son;
     for (size_t i = 0; i < n; ++i) {
         const PayloadGirdisi& g = girdiler_[i];
-        if (i > 0 && !gezintiSirasindaMi(girdiler_[i - 1].yol, g.yol)) {
-            return {{}, Hata::yeni("dizin " + std::string(g.yol) + ": gezinti sırası bozuk")};
-        }
-        if (sirali_[i] >= n || (i > 0 && !(girdiler_[sirali_[i - 1]].yol < girdiler_[sirali_[i]].yol))) {
-            return {{}, Hata::yeni("yol dizini: sıralı bir permütasyon değil")};
-        }
-        if (g.klasor ? g.veri || g.boyut : !g.veri && g.boyut) {
-            return {{}, Hata::yeni("dizin " + std::string(g.yol) + ": boyutu tutarsız")};
-        }
-        uint32_t no = 0;
+        yer = g.yol;
+        if (i > 0 && !gezintiSirasindaMi(girdiler_[i - 1].yol, g.yol)) return "gezinti sırası";
+        if (sirali_[i] >= n) return "yol sırası";
+        yer = girdiler_[sirali_[i]].yol;
+        if (i > 0 && girdiler_[sirali_[i - 1]].yol.compare(yer) >= 0) return "yol sırası";
+        yer = g.yol;
+        if (g.klasor ? g.veri || g.boyut : !g.veri && g.boyut) return "boyut";
+        size_t ilk = i;  // the first file with these bytes
         if (!g.klasor) {
-            const auto it =
-                std::lower_bound(bilinen.begin(), bilinen.end(), g, [](const Icerik& a, const PayloadGirdisi& b) {
-                    return a.veri != b.veri ? std::less<>()(a.veri, b.veri) : a.boyut < b.boyut;
-                });
-            if (it != bilinen.end() && it->veri == g.veri && it->boyut == g.boyut) {
-                no = it->no;
+            if (std::less<>()(son.veri, g.veri) || (son.veri == g.veri && son.boyut < g.boyut)) {
+                son = g;
             } else {
-                no = static_cast<uint32_t>(bilinen.size());
-                bilinen.insert(it, {g.veri, g.boyut, no});
-                if (icerikler) s.icerik = crc32(s.icerik, g.veri, g.boyut);
+                for (ilk = 0; ilk < i; ++ilk) {
+                    const PayloadGirdisi& o = girdiler_[ilk];
+                    if (!o.klasor && o.veri == g.veri && o.boyut == g.boyut) break;
+                }
             }
+            if (ilk == i && icerikler) s.icerik = crc32(s.icerik, g.veri, g.boyut);
         }
-        metin(g.yol);
-        sayi(g.klasor, 1);
-        sayi(g.boyut, 8);
-        sayi(no, 4);
+        unsigned char kayit[13] = {g.klasor};
+        kucukUctan(kayit + 1, g.boyut, 8);
+        kucukUctan(kayit + 9, ilk, 4);
+        s.dizin = crc32(saglamayaEkle(s.dizin, g.yol), kayit, sizeof kayit);
     }
     for (std::string_view a : {ayar.dagitim, ayar.urun, ayar.eski, ayar.surum, ayar.sirket, ayar.msiYukseltmeKodu}) {
-        metin(a);
+        s.dizin = saglamayaEkle(s.dizin, a);
     }
-    return {s, {}};
+    return nullptr;
 }
 
 Hata PayloadAgaci::denetle(const Ayarlar& ayar, bool icerikler) const {
-    const Sonuc<Saglama> s = hesapla(ayar, icerikler);
-    if (s.hata) return s.hata;
-    if (s.deger.dizin != saglama_.dizin) return Hata::yeni("dizin ve ayarlar: sağlama değeri tutmuyor");
-    if (icerikler && s.deger.icerik != saglama_.icerik) {
-        return Hata::yeni("dosya içerikleri: sağlama değeri tutmuyor");
+    Saglama s;
+    std::string_view yer = "payload";
+    const char* sorun = hesapla(ayar, icerikler, s, yer);
+    if (!sorun) {
+        sorun = "sağlama değeri";
+        if (s.dizin != saglama_.dizin) {
+            yer = "dizin ve ayarlar";
+        } else if (icerikler && s.icerik != saglama_.icerik) {
+            yer = "dosya içerikleri";
+        } else {
+            return {};
+        }
     }
-    return {};
+    return Hata::yeni(bicimle("%s: %s tutmuyor", {yer, sorun}));
 }
 
 Hata PayloadAgaci::gez(Ziyaretci ziyaretci) const {

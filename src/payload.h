@@ -29,10 +29,10 @@ uint32_t crc32(uint32_t onceki, const void* veri, size_t boyut);
 // pointers move with the image's load address.
 //   dizin:  the index and the settings. Each entry in walk order: its path's length
 //           (4 bytes), the path, 1 for a folder or 0 (1 byte), its size (8 bytes),
-//           the number of its content (4 bytes; contents numbered in the order of
-//           their first file, a folder's is 0); then each setting of Ayarlar in
-//           order: its length (4 bytes) and its bytes. Numbers little-endian.
-//   icerik: every distinct content's bytes once, in the order of their numbers.
+//           and which content it has: the position in walk order of the first file
+//           with the same bytes (4 bytes; a folder's own). Then each setting of
+//           Ayarlar in order: its length (4 bytes) and its bytes. Little-endian.
+//   icerik: every distinct content's bytes once, in the order of their first files.
 struct Saglama {
     uint32_t dizin = 0;
     uint32_t icerik = 0;
@@ -68,14 +68,19 @@ public:
     // Checks the index's structure (walk order, the path index a sorted
     // permutation, counts and sizes), then recomputes the check values with the
     // settings the program runs with: the index's and, with icerikler, the
-    // contents' too. The error names the check that failed.
+    // contents' too. The error names the check that failed and where:
+    // "payload/a.txt: gezinti sırası tutmuyor", "dosya içerikleri: sağlama değeri
+    // tutmuyor".
     Hata denetle(const Ayarlar& ayar, bool icerikler) const;
     // The check values the tree was built with.
     Saglama saglama() const { return saglama_; }
 
 private:
     const PayloadGirdisi* bul(std::string_view yol) const;
-    Sonuc<Saglama> hesapla(const Ayarlar& ayar, bool icerikler) const;
+    // Checks the structure and computes the check values into s (the contents'
+    // with icerikler). The check that failed, with yer set to the entry it names,
+    // or nullptr.
+    const char* hesapla(const Ayarlar& ayar, bool icerikler, Saglama& s, std::string_view& yer) const;
 
     std::vector<PayloadGirdisi> sahipGirdiler_;  // when built from a list: the storage of the views below
     std::vector<uint32_t> sahipSira_;

@@ -100,7 +100,7 @@ std::map<std::string, std::string> ornekDosyalar() {
 struct Bozulma {
     const char* ad;
     std::function<void(GomuluAgac&, Ayarlar&)> boz;
-    const char* logSatiri;    // after "KURULUM DOSYASI BOZUK: "
+    const char* denetim;      // the check that failed, as the message names it
     bool kaldirmayiDurdurur;  // /kaldir checks the index and the settings, not the contents
 };
 
@@ -129,12 +129,12 @@ const std::vector<Bozulma> bozulmalar{
      [](GomuluAgac& a, Ayarlar&) {
          std::swap(a.girdiler[a.sira("payload/Vornik Rudir.arb")], a.girdiler[a.sira("payload/Vornik Rudir.txt")]);
      },
-     "dizin payload/Vornik Rudir.arb: gezinti sırası bozuk", true},
+     "payload/Vornik Rudir.arb: gezinti sırası tutmuyor", true},
     {"yol dizininde iki girdi yer değiştirmiş",
      [](GomuluAgac& a, Ayarlar&) { std::swap(a.yolSirasi[2], a.yolSirasi[3]); },
-     "yol dizini: sıralı bir permütasyon değil", true},
+     "payload/Ikon.bmp: yol sırası tutmuyor", true},
     {"klasör girdisinde boyut", [](GomuluAgac& a, Ayarlar&) { a.girdiler[a.sira("payload/alt")].boyut = 1; },
-     "dizin payload/alt: boyutu tutarsız", true},
+     "payload/alt: boyut tutmuyor", true},
     {"ayarlar değişmiş", [](GomuluAgac&, Ayarlar& ayar) { ayar.eski = "VornikRudir|  Vornjk"; },
      "dizin ve ayarlar: sağlama değeri tutmuyor", true},
 };
@@ -203,11 +203,11 @@ TEST(OzDenetim, BozukKurulumHicbirSeyYazmadanVeSilmedenReddedilir) {
                 continue;
             }
             EXPECT_EQ(kod, cikisBozukKurulum);
-            const std::vector<std::string> log = logDosyasiSatirlari(os);
-            ASSERT_EQ(log.size(), 7u) << os.icerik(varsayilanLogYolu);
-            EXPECT_EQ(log[2], std::string("KURULUM DOSYASI BOZUK: ") + b.logSatiri);
-            EXPECT_EQ(log[3], "MESAJ: Kurulum dosyası bozuk; hiçbir şey değiştirilmedi.");
-            EXPECT_EQ(log[6], "çıkış kodu: 1620");
+            // The start and date lines, then the message and the exit code.
+            const std::string log = os.icerik(varsayilanLogYolu);
+            const size_t mesajYeri = log.find('\n', log.find('\n') + 1) + 1 + 9;
+            EXPECT_EQ(log.substr(mesajYeri), std::string("MESAJ: Kurulum dosyası bozuk: ") + b.denetim +
+                                                 ".\n\nYeniden indirin.\n09:05:07 çıkış kodu: 1620\n");
             EXPECT_TRUE(durum(os) == once);
             for (const std::string& d : os.degisiklikler) EXPECT_NE(d.find(varsayilanLogYolu), std::string::npos) << d;
             EXPECT_TRUE(os.kilitIstekleri.empty());
@@ -231,7 +231,7 @@ TEST(OzDenetim, YukseltilmisKopyaVeKutu) {
         EXPECT_TRUE(os.yukseltmeCagrilari.empty());
         ASSERT_EQ(os.kutular.size(), 1u);
         EXPECT_EQ(os.kutular[0].metin,
-                  "Kurulum dosyası bozuk; hiçbir şey değiştirilmedi.\n\nKurulum dosyasını yeniden indirip çalıştırın.");
+                  "Kurulum dosyası bozuk: dosya içerikleri: sağlama değeri tutmuyor.\n\nYeniden indirin.");
         EXPECT_EQ(os.kutular[0].stil, stilHata);
     }
 }

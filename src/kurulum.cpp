@@ -90,6 +90,23 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
 
+    // The installer's own data before anything acts on the machine: a damaged
+    // name could write or remove a file of someone else's. A removal reads no
+    // content, so it checks the index and the settings only.
+    const bool icerikler = !kaldir && !kopyaSilmeKapsami;
+#ifdef KURULUM_DENETIM_SURESI
+    // The benchmark's build (tools/olcum.sh): the check's own time, in the log.
+    const int64_t denetimBasi = os_.simdiNs();
+    const Hata bozuk = payload_.denetle(ayar_, icerikler);
+    logYaz("denetim süresi: %d µs", (os_.simdiNs() - denetimBasi) / 1000);
+#else
+    const Hata bozuk = payload_.denetle(ayar_, icerikler);
+#endif
+    if (bozuk) {
+        mesaj(bicimle("Kurulum dosyası bozuk: %v.\n\nYeniden indirin.", {bozuk}), stilHata);
+        logYaz("çıkış kodu: %d", cikisBozukKurulum);
+        return cikisBozukKurulum;
+    }
     // Before anything is elevated or written: what this run would copy, or ask to
     // be elevated, must be its own program. And with UAC off, "runas" starts the
     // copy without administrator rights.

@@ -29,6 +29,8 @@ inline constexpr int cevapYenidenDene = 4;
 // installation (here: memory gone, or a limit of the C++ library met).
 inline constexpr int cikisBaskaKurulumSuruyor = 1618;
 inline constexpr int cikisIcHata = 1603;
+// The installer's own file is damaged (Windows Installer's "package invalid").
+inline constexpr int cikisBozukKurulum = 1620;
 // How long a run waits for another to finish before it gives up or asks: longer
 // than a silent installation takes, short enough for a user who sees nothing
 // while it waits.

@@ -102,7 +102,7 @@ TEST(LogAnahtari, Bicimler) {
     };
     for (const auto& [argumanlar, yol] : durumlar) {
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         k.anahtarlariTara(argumanlar);
         EXPECT_EQ(k.logAnahtari, yol) << testing::PrintToString(argumanlar);
@@ -200,7 +200,7 @@ TEST(LogSahibi, YabanciHesabinDosyasinaYazilmaz) {
         os.dosyaEkle(log, "00:00:00 önceki satır\n");
         os.sahibiYap(log, d.sahip);
         if (d.oplok) os.oplokKoy(log);
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         std::vector<std::string> argumanlar{"/sessiz"};
         if (d.logAnahtari) argumanlar.push_back(std::string("/LOG=") + secilen);
@@ -265,7 +265,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
         hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\VornikRudir");
         os.masaustu = d.masaustu;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         const std::string ne = testing::PrintToString(d.argumanlar);
         EXPECT_EQ(k.kur(d.argumanlar), 0) << ne;
@@ -294,7 +294,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
     // Only those three: anything else is ignored, as before.
     for (const char* a : {"/??", "?", "-h", "/hel", "/yardim"}) {
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         k.anahtarlariTara(std::vector<std::string>{a});
         EXPECT_FALSE(k.yardim) << a;

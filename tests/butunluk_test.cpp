@@ -27,7 +27,7 @@ constexpr const char* eskiKopya = "MZ 1.3.0";
 
 struct Makine {
     SahteSistem os;
-    PayloadAgaci payload{kucukPayload()};
+    PayloadAgaci payload{kucukPayload(), sevkAyarlari};
     Kurulum kurulum{os, sevkAyarlari, payload};
 
     explicit Makine(Senaryo s) {

@@ -95,7 +95,7 @@ TEST(Kilit, Kararlar) {
         os.yonetici = std::ranges::count(d.argumanlar, "/yukselt") > 0;  // as an elevated copy has
         os.kilitCevaplari = d.kilit;
         os.cevaplar = d.cevaplar;
-        const PayloadAgaci payload(kucukPayload());
+        const PayloadAgaci payload(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, payload);
         EXPECT_EQ(k.kur(d.argumanlar), d.cikis) << d.ne;
 

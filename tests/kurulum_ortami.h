@@ -75,7 +75,7 @@ protected:
     static constexpr const char* logYolu = varsayilanLogYolu;
 
     explicit KurulumOrtami(Ayarlar a = sevkAyarlari, std::vector<PayloadGirdisi> p = kucukPayload())
-        : ayar(a), payload(std::move(p)), kurulum(os, ayar, payload) {
+        : ayar(a), payload(std::move(p), ayar), kurulum(os, ayar, payload) {
         os.klasorEkle("C:\\Users\\kullanici\\AppData\\Local\\Temp");
         }
 

@@ -32,7 +32,7 @@ TEST(AnahtarTarama, HarfDuyarsizVeYalnizcaTamEslesme) {
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         k.anahtarlariTara(d.argumanlar);
         EXPECT_EQ(k.sessiz, d.sessiz) << testing::PrintToString(d.argumanlar);
@@ -164,7 +164,8 @@ TEST_F(Kur, AltKlasorluPayloadKlasorleriniOlusturur) {
                              {"payload/a", true, nullptr, 0},
                              {"payload/a/b", true, nullptr, 0},
                              {"payload/a/b/c.bmp", false, v, 1},
-                             {"payload/bos", true, nullptr, 0}});
+                             {"payload/bos", true, nullptr, 0}},
+                            sevkAyarlari);
     Kurulum k(os, sevkAyarlari, agac);
     os.klasorEkle("C:\\yeni\\derin");
     EXPECT_FALSE(dagitimaYaz(k, "C:\\yeni\\derin\\Vornik Rudir"));
@@ -174,7 +175,7 @@ TEST_F(Kur, AltKlasorluPayloadKlasorleriniOlusturur) {
 
 TEST_F(Kur, BosPayloadYalnizcaDagitimKlasorunuOlusturur) {
     static const unsigned char tut[] = "yer tutucu";
-    const PayloadAgaci agac({{"payload", true, nullptr, 0}, {"payload/.gitkeep", false, tut, 10}});
+    const PayloadAgaci agac({{"payload", true, nullptr, 0}, {"payload/.gitkeep", false, tut, 10}}, sevkAyarlari);
     Kurulum k(os, sevkAyarlari, agac);
     const std::string d = hexagonKur() + "\\Vornik Rudir";
     EXPECT_EQ(k.kur({}), 0);

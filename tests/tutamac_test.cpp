@@ -22,7 +22,7 @@ std::vector<PayloadGirdisi> altKlasorluPayload() {
 // outside folder of canaries bearing the names the installer handles.
 struct TakasMakinesi {
     SahteSistem os;
-    PayloadAgaci payload{altKlasorluPayload()};
+    PayloadAgaci payload{altKlasorluPayload(), sevkAyarlari};
     Kurulum kurulum{os, sevkAyarlari, payload};
 
     TakasMakinesi() {
@@ -121,7 +121,7 @@ TEST(Takas, YonetimHakkiylaStartupYolundakiBagIzlenmez) {
         SCOPED_TRACE(testing::Message() << "administrator " << d.yonetici << ", link " << (d.bag ? d.bag : "none")
                                         << ", kind " << d.tur << ", trust " << d.guven);
         SahteSistem os;
-        const PayloadAgaci p(kucukPayload());
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
         hexagonMakinesi(os);
         os.yonetici = d.yonetici;

@@ -102,7 +102,8 @@ TEST_F(Yazma, PayloadAltKlasoruBagsaHicbirDosyaDegismez) {
     const PayloadAgaci agac({{"payload", true, nullptr, 0},
                              {"payload/Vornik Rudir.arb", false, v, 4},
                              {"payload/alt", true, nullptr, 0},
-                             {"payload/alt/ic.bmp", false, v, 4}});
+                             {"payload/alt/ic.bmp", false, v, 4}},
+                            sevkAyarlari);
     Kurulum k(os, sevkAyarlari, agac);
     const std::string d = "C:\\S\\Vornik Rudir";
     os.dosyaEkle(d + "\\Vornik Rudir.arb", "eski");

@@ -5,9 +5,13 @@
 #   - the executable's size minus the payload's bytes (target: at most 128 KB for
 #     code and runtime; the two icon groups, about 200 KB of uncompressed
 #     bitmaps by themselves, are counted and shown apart);
+#   - the installer's check of its own data, timed inside the process by a build that logs
+#     it (KURULUM_DENETIM_SURESI), against a first install of the sample payload by that
+#     build (target: at most 2 %);
 #   - with --buyuk, also a 256 MB payload in 10,000 files: its build time (target: at most
 #     30 s), its silent install against Wine's xcopy /E /I /Q of the same folder (target: at
-#     most as slow), and the size of an executable whose 10,000 files hold 1,000 contents.
+#     most as slow), its check's own time against that install (target: at most 5 %), and
+#     the size of an executable whose 10,000 files hold 1,000 contents.
 # Exits non-zero when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,16 +69,38 @@ basarisiz=0
 python3 -c "import sys; sys.exit(0 if $oran <= 1.5 else 1)" || { echo "MISSED: install time"; basarisiz=1; }
 [ "$ek" -le 131072 ] || { echo "MISSED: size overhead"; basarisiz=1; }
 
+calisma="$(mktemp -d /tmp/vornik-buyuk-XXXXXX)"
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$calisma"' EXIT
+derle() {  # payload folder, build folder: a release build that logs its check's own time
+  cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DBUILD_TESTING=OFF -DKURULUM_DENETIM_SURESI=ON -DKURULUM_PAYLOAD="$1" >/dev/null
+  cmake --build "$2" >/dev/null
+}
+log() { find "$WINEPREFIX/drive_c/users" -name 'vornik-kurulum-*.log'; }
+# The check's own time over the runs since the log was removed: the median, in ms.
+denetim() {
+  python3 -c '
+import re, statistics, sys
+s = [int(x) for x in re.findall(r"denetim süresi: (\d+) µs", open(sys.argv[1], encoding="utf-8").read())]
+print(statistics.median(s) / 1000)' "$(log)"
+}
+
+# The check against a first install of the sample payload, both by the build that logs it.
+derle "$derleme/ornek-payload" "$calisma/denetim"
+log | xargs -r rm -f
+hyperfine --warmup 3 --runs 20 --export-json "$sonuc" -N --command-name "first install" \
+  --prepare "rm -rf '$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir' '$WINEPREFIX/drive_c/Program Files/Vornik Rudir'" \
+  "wine $calisma/denetim/VornikRudir-Kurulum.exe /sessiz" >/dev/null
+ilk=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["median"] * 1000)' "$sonuc")
+kontrol=$(denetim)
+pay=$(python3 -c "print(round(100 * $kontrol / $ilk, 2))")
+echo "self-check: $kontrol ms of a first install's $(python3 -c "print(round($ilk))") ms: $pay % (target <= 2)"
+python3 -c "import sys; sys.exit(0 if $pay <= 2 else 1)" || { echo "MISSED: self-check time"; basarisiz=1; }
+
 if [ "${1:-}" = "--buyuk" ]; then
   # 256 MB in 10,000 files, each file's bytes its own; then 10,000 files drawn
   # from 1,000 distinct contents, which the executable stores once each.
-  buyuk="$(mktemp -d /tmp/vornik-buyuk-XXXXXX)"
-  trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$buyuk"' EXIT
-  derle() {  # payload folder, build folder
-    cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-          -DBUILD_TESTING=OFF -DKURULUM_PAYLOAD="$1" >/dev/null
-    cmake --build "$2" >/dev/null
-  }
+  buyuk="$calisma"
   python3 tools/buyuk_payload.py "$buyuk/payload" 10000 268435456
   baslangic=$(date +%s.%N)
   derle "$buyuk/payload" "$buyuk/derleme"
@@ -89,6 +115,7 @@ if [ "${1:-}" = "--buyuk" ]; then
   cp -r "$buyuk/payload" "$WINEPREFIX/drive_c/buyuk-kaynak"
   cp "$buyuk/derleme/VornikRudir-Kurulum.exe" "$WINEPREFIX/drive_c/buyuk-kurulum.exe"
   hedef="$WINEPREFIX/drive_c/ALPHACAM/LICOMDIR/VBMacros/Startup/Vornik Rudir"
+  log | xargs -r rm -f
   hyperfine --warmup 1 --runs 5 --export-json "$sonuc" -N \
     --command-name "silent install" --prepare "rm -rf '$hedef'" "wine C:\\buyuk-kurulum.exe /sessiz" \
     --command-name "xcopy" --prepare "rm -rf '$WINEPREFIX/drive_c/buyuk-kopya'" \
@@ -100,6 +127,10 @@ print(r["silent install"], r["xcopy"])' "$sonuc")
   echo "256 MB / 10,000 files: silent install $(python3 -c "print(round($kur, 2))") s," \
        "xcopy /E /I /Q $(python3 -c "print(round($kopya, 2))") s (target: install <= xcopy)"
   python3 -c "import sys; sys.exit(0 if $kur <= $kopya else 1)" || { echo "MISSED: large install time"; basarisiz=1; }
+  kontrol=$(denetim)
+  pay=$(python3 -c "print(round(100 * $kontrol / ($kur * 1000), 2))")
+  echo "256 MB / 10,000 files: self-check $kontrol ms of the silent install: $pay % (target <= 5)"
+  python3 -c "import sys; sys.exit(0 if $pay <= 5 else 1)" || { echo "MISSED: large self-check time"; basarisiz=1; }
 
   python3 tools/buyuk_payload.py "$buyuk/payload-1000" 10000 268435456 1000
   derle "$buyuk/payload-1000" "$buyuk/derleme-1000"

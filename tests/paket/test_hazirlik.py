@@ -108,8 +108,8 @@ def test_windowsun_tek_sandigi_adlar_reddedilir_hicbir_sey_degismez(tmp_path):
 
     # The build's own step, on a folder filled some other way.
     gomme = Path(__file__).resolve().parents[2] / "tools" / "payload_uret.py"
-    r = subprocess.run([sys.executable, gomme, kaynak, tmp_path / "v.S", tmp_path / "d.cpp", tmp_path / "p.d"],
-                       capture_output=True, text=True)
+    r = subprocess.run([sys.executable, gomme, kaynak, tmp_path / "v.S", tmp_path / "d.cpp", tmp_path / "p.d",
+                        tmp_path / "ayarlar.hex"], capture_output=True, text=True)
     assert r.returncode != 0
     assert "names Windows takes for one" in r.stderr and "Menu.bmp and menu.BMP" in r.stderr, r.stderr
     assert not (tmp_path / "d.cpp").exists()

@@ -73,7 +73,7 @@ std::vector<std::string> Kurulum::alphacamStartupKlasorleri() {
             const Sonuc<std::vector<Girdi>> girdiler = listele(saticiKlasoru);
             if (girdiler.hata) continue;
             for (const Girdi& g : girdiler.deger) {
-                if (!g.klasor || !kucukHarfle(g.ad).starts_with("alphacam")) continue;
+                if (!g.klasor || !adlarAyniMi(std::string_view(g.ad).substr(0, 8), "alphacam")) continue;
                 const std::string kendiStartup = yolBirlestir(yolBirlestir(saticiKlasoru, g.ad), "StartUp");
                 if (satici == "Hexagon" && klasorVarMi(licom)) {
                     ekle(licom);

@@ -155,11 +155,20 @@ char32_t kucukHarf(char32_t c) {
 }
 
 bool yazdirilabilirMi(char32_t c) {
-    // The ranges as distances: half the table's size of packed 32-bit ranges.
+    // The ranges as distances, in 7-bit groups: half the size of packed ranges.
     char32_t sonraki = 0;  // the first code point after the ranges read so far
-    for (size_t i = 0; i < std::size(yazdirilabilirAdimlari); i += 2) {
-        const char32_t bas = sonraki + yazdirilabilirAdimlari[i];
-        sonraki = bas + yazdirilabilirAdimlari[i + 1];
+    size_t i = 0;
+    const auto oku = [&i]() {
+        char32_t n = 0;
+        for (int kaydir = 0;; kaydir += 7) {
+            const uint8_t b = yazdirilabilirAdimlari[i++];
+            n |= char32_t(b & 0x7F) << kaydir;
+            if (!(b & 0x80)) return n;
+        }
+    };
+    while (i < std::size(yazdirilabilirAdimlari)) {
+        const char32_t bas = sonraki + oku();
+        sonraki = bas + oku();
         if (c < bas) return false;
         if (c < sonraki) return true;
     }

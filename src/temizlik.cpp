@@ -23,9 +23,9 @@ bool yalnizBoslukMu(std::string_view m) {
 }  // namespace
 
 bool eklentiDosyasiMi(std::string_view ad) {
-    const std::string uz = kucukHarfle(uzanti(ad));
+    const std::string_view uz = uzanti(ad);
     for (std::string_view e : eklentiUzantilari) {
-        if (uz == e) return true;
+        if (adlarAyniMi(uz, e)) return true;
     }
     return false;
 }

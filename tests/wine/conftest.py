@@ -281,12 +281,16 @@ class Wine:
 def wine_oturumu(request):
     derleme = request.config.getoption("--derleme")
     onek = tempfile.mkdtemp(prefix="wine-onek-")
-    ekran_no = 90 + os.getpid() % 100
-    while Path("/tmp/.X%d-lock" % ekran_no).exists():
-        ekran_no += 1
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % ekran_no, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    w = Wine(derleme, onek, ":%d" % ekran_no)
+    # Xvfb picks a free display itself and names it once it accepts clients, so that
+    # sessions started side by side never meet on one.
+    okunan, yazilan = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(yazilan), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(yazilan,))
+    os.close(yazilan)
+    with os.fdopen(okunan) as f:
+        ekran_no = f.readline().strip()
+    assert ekran_no, "Xvfb did not start"
+    w = Wine(derleme, onek, ":" + ekran_no)
     subprocess.run(["wineboot", "-i"], env=w.ortam, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    stdin=subprocess.DEVNULL, timeout=300)
     gecici = w.komut("cmd", "/c", "echo", "%TEMP%").cikti.strip()

@@ -13,6 +13,8 @@ import pytest
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 KAYNAK = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(KAYNAK / "tests"))
+from yayinlar import yayin_derle  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -134,10 +136,9 @@ def projeli_payload(klasor):
     return klasor
 
 
-def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
-    """The sample payload built as a release elsewhere gives the test build's bytes."""
-    list(derle(kaynak, tmp_path / "baska yer", "-DKURULUM_PAYLOAD=%s" % (derleme / "ornek-payload")))
-    assert (tmp_path / "baska yer" / "VornikRudir-Kurulum.exe").read_bytes() == \
+def test_baska_klasordeki_derleme_ayni_baytlar(derleme):
+    """The sample payload built as a release elsewhere (a path with a blank) gives the test build's bytes."""
+    assert yayin_derle(derleme, "1.4.0", "ikinci derleme").read_bytes() == \
         (derleme / "ornek" / "VornikRudir-Kurulum.exe").read_bytes()
 
 

@@ -8,6 +8,8 @@ paketler=(
   wine wine64 xvfb xdotool imagemagick
   python3-pefile osslsigncode openssl hyperfine
   wixl msitools python3-olefile
+  # Signing with a key on a token: OpenSSL's pkcs11 engine; the tests' software token and its tool.
+  libengine-pkcs11-openssl softhsm2 opensc
 )
 eksik=()
 for p in "${paketler[@]}"; do

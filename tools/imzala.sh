@@ -1,38 +1,94 @@
 #!/usr/bin/env bash
-# Signs an executable with Authenticode (osslsigncode, SHA-256), all or nothing.
-#   imzala.sh EXECUTABLE CERTIFICATE KEY [TIME_STAMP_URL]
-# The key's password, if it has one, comes from the environment variable
-# KURULUM_IMZA_PAROLA and reaches osslsigncode through a private temporary file:
-# it never stands on a command line, in the build files or in a log.
+# Signs an executable or an MSI package with Authenticode (osslsigncode, SHA-256),
+# all or nothing.
+#   imzala.sh [-t TIME_STAMP_URL] [-m PKCS11_MODULE] [-a INTERMEDIATE_CERTIFICATES] FILE CERTIFICATE KEY
+# KEY is a key file or a pkcs11: URI (RFC 7512) of a key kept on a token, which
+# then signs through the PKCS#11 module given with -m; CERTIFICATE is a file (it
+# may hold the chain) or a pkcs11: URI of the certificate on the token, and -a adds
+# the CA's intermediate certificates to the signature. An empty option is as if
+# not given.
+# The key's password or the token's PIN, if any, comes from the environment
+# variable KURULUM_IMZA_PAROLA and reaches osslsigncode through a private temporary
+# file: it never stands on a command line, in the build files or in a log. A token
+# gets one login attempt (tokens lock after a few failures): nothing is retried,
+# and no terminal is asked.
 # With an RFC 3161 time-stamp server the signature stays valid after the
-# certificate expires. On any failure the executable is removed (no unsigned file
-# stands at the output path, and the next build links it again) and the cause is
-# given in one line.
+# certificate expires. On any failure the file is removed (no unsigned file stands
+# at the output path, and the next build makes it again) and the cause is given in
+# one line.
 set -uo pipefail
-exe="$1" sertifika="$2" anahtar="$3" zaman="${4:-}"
+zaman="" modul="" ara=""
+while getopts "t:m:a:" secenek; do
+  case "$secenek" in
+    t) zaman="$OPTARG" ;;
+    m) modul="$OPTARG" ;;
+    a) ara="$OPTARG" ;;
+    *) echo "usage: imzala.sh [-t URL] [-m MODULE] [-a CERTIFICATES] FILE CERTIFICATE KEY" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+dosya="$1" sertifika="$2" anahtar="$3"
 gunluk="$(mktemp)" parola=""
-trap 'rm -f "$gunluk" "$exe.imzali" ${parola:+"$parola"}' EXIT
+trap 'rm -f "$gunluk" "$dosya.imzali" ${parola:+"$parola"}' EXIT
 
 basarisiz() {
-  rm -f "$exe"
-  echo "imzala.sh: signing failed: $1; $exe removed" >&2
+  rm -f "$dosya"
+  echo "imzala.sh: signing failed: $1; $dosya removed" >&2
   exit 1
 }
 
-[ -r "$sertifika" ] || basarisiz "certificate $sertifika cannot be read"
-[ -r "$anahtar" ] || basarisiz "key $anahtar cannot be read"
-argumanlar=(sign -certs "$sertifika" -key "$anahtar" -h sha256 -n "Vornik Rudir Kurulum" -in "$exe" -out "$exe.imzali")
+jeton() { [[ "$1" == pkcs11:* ]]; }
+
+argumanlar=(sign)
+if jeton "$anahtar"; then
+  [ -n "$modul" ] || basarisiz "the key $anahtar is on a token: no PKCS#11 module given"
+  [ -r "$modul" ] || basarisiz "PKCS#11 module $modul cannot be read"
+  # No -pkcs11engine: osslsigncode loads OpenSSL's pkcs11 engine by its id.
+  argumanlar+=(-pkcs11module "$modul")
+elif jeton "$sertifika"; then
+  basarisiz "the certificate $sertifika is on a token, the key $anahtar is not"
+else
+  [ -r "$anahtar" ] || basarisiz "key $anahtar cannot be read"
+fi
+if jeton "$sertifika"; then
+  argumanlar+=(-pkcs11cert "$sertifika")
+else
+  [ -r "$sertifika" ] || basarisiz "certificate $sertifika cannot be read"
+  argumanlar+=(-certs "$sertifika")
+fi
+if [ -n "$ara" ]; then
+  [ -r "$ara" ] || basarisiz "intermediate certificates $ara cannot be read"
+  argumanlar+=(-ac "$ara")
+fi
+argumanlar+=(-key "$anahtar" -h sha256 -n "Vornik Rudir Kurulum")
 [ -z "$zaman" ] || argumanlar+=(-ts "$zaman")
 if [ -n "${KURULUM_IMZA_PAROLA:-}" ]; then
   parola="$(mktemp)"
   chmod 600 "$parola"
-  printf '%s' "$KURULUM_IMZA_PAROLA" >"$parola"
+  printf '%s' "$KURULUM_IMZA_PAROLA" >"$parola"  # no newline: it would be part of a PIN
   argumanlar+=(-readpass "$parola")
 fi
-if ! osslsigncode "${argumanlar[@]}" </dev/null >"$gunluk" 2>&1; then
+rm -f "$dosya.imzali"  # left by a run that was killed: osslsigncode does not overwrite
+# In a session of its own, without a terminal: a token that wants a PIN it was not
+# given fails instead of asking.
+if ! setsid -w osslsigncode "${argumanlar[@]}" -in "$dosya" -out "$dosya.imzali" </dev/null >"$gunluk" 2>&1; then
   # OpenSSL leaves decoder errors in its queue even when a key loads: the
-  # password and the time stamp are asked about first.
-  if grep -qiE 'passphrase|password|bad decrypt' "$gunluk"; then
+  # password, the token and the time stamp are asked about first.
+  if grep -qE 'PIN locked' "$gunluk"; then
+    basarisiz "the token's PIN is locked (too many wrong PINs); unlock it with the token's own tool"
+  elif jeton "$anahtar" && grep -qE 'No PIN code was entered|UI_process' "$gunluk"; then
+    basarisiz "the token asks for a PIN and KURULUM_IMZA_PAROLA is empty"
+  elif grep -qE 'PIN incorrect|PIN len|Login failed|Login to token failed' "$gunluk"; then
+    basarisiz "the token refused the login (wrong PIN in KURULUM_IMZA_PAROLA); not retried, as each wrong PIN brings the token closer to locking"
+  elif grep -qE "load 'pkcs11' engine" "$gunluk"; then
+    basarisiz "OpenSSL's pkcs11 engine could not be loaded (Debian package libengine-pkcs11-openssl)"
+  elif grep -qE 'Unable to load module' "$gunluk"; then
+    basarisiz "the PKCS#11 module $modul could not be loaded"
+  elif grep -qE 'private key was not found' "$gunluk"; then
+    basarisiz "no private key on the token at $anahtar"
+  elif grep -qE 'certificate was not found' "$gunluk"; then
+    basarisiz "no certificate on the token at $sertifika"
+  elif grep -qiE 'passphrase|password|bad decrypt' "$gunluk"; then
     basarisiz "the key could not be read (wrong or missing password in KURULUM_IMZA_PAROLA)"
   elif [ -n "$zaman" ] && grep -qiE 'HTTP failure|timestamping failed' "$gunluk"; then
     basarisiz "no time stamp from $zaman"
@@ -41,4 +97,4 @@ if ! osslsigncode "${argumanlar[@]}" </dev/null >"$gunluk" 2>&1; then
   fi
   basarisiz "osslsigncode: $(grep -v '^[[:space:]]*$' "$gunluk" | tail -n 1)"
 fi
-mv -f "$exe.imzali" "$exe" || basarisiz "the signed file could not replace $exe"
+mv -f "$dosya.imzali" "$dosya" || basarisiz "the signed file could not replace $dosya"

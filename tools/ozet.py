@@ -4,8 +4,11 @@ a file once per change of what it describes; the build prints that file on every
 build, also one that relinks nothing. The signature is read from the files
 themselves, not from the settings.
 
-    ozet.py OUTPUT PROGRAM PAYLOAD VERSION RELEASE_DATE RELEASE(TRUE|FALSE)
+    ozet.py OUTPUT PROGRAM PAYLOAD VERSION RELEASE_DATE RELEASE(TRUE|FALSE) KEY_KIND
             [MSI PRODUCT_CODE UPGRADE_CODE]
+
+KEY_KIND: the kind of key the settings sign with, "file" or "token" (empty when
+they do not sign).
 """
 import hashlib
 import mmap
@@ -59,9 +62,9 @@ def sha256(yol):
 
 def main():
     a = sys.argv[1:]
-    if len(a) not in (6, 9):
+    if len(a) not in (7, 10):
         sys.exit(__doc__)
-    cikti, program, payload, surum, yayin, yayin_derlemesi = a[:6]
+    cikti, program, payload, surum, yayin, yayin_derlemesi, anahtar = a[:7]
     imzali, damgali = imza(program)
     sayi, baytlar = payload_dosyalari(payload)
     satirlar = [] if yayin_derlemesi.upper() in ("TRUE", "ON", "1", "YES") else ["Test build, not for release:"]
@@ -75,13 +78,15 @@ def main():
         yol = os.path.join(payload, ad)
         if ad.lower().endswith(".arb") and os.path.isfile(yol):
             satirlar.append("  SHA-256 of %s: %s" % (ad, sha256(yol)))
-    satirlar += ["  Signed:       " + ("yes" if imzali else "no"),
-                 "  Time-stamped: " + ("yes" if damgali else "no")]
+    satirlar.append("  Signed:       " + ("yes" if imzali else "no"))
+    if imzali and anahtar:
+        satirlar.append("  Signing key:  " + anahtar)
+    satirlar.append("  Time-stamped: " + ("yes" if damgali else "no"))
     if imzali and not damgali:
         satirlar.append("WARNING: signed without a time stamp: the signature stops validating when the certificate "
                         "expires; set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server")
-    if len(a) == 9:
-        msi, urun_kodu, yukseltme_kodu = a[6:]
+    if len(a) == 10:
+        msi, urun_kodu, yukseltme_kodu = a[7:]
         with open(msi, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
             msi_imzali = m.find(MSI_IMZASI) >= 0
         satirlar += ["MSI package: " + msi,

@@ -205,7 +205,7 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
     ortak = ["Installer: %s" % exe, "  Version:      2.10.3", "  Release date: 2027-01-02 03:04",
              "  Payload:      1 files, 18 bytes from %s" % payload,
              "  SHA-256 of Vornik Rudir.arb: " + hashlib.sha256(b"proje-icerigi-0001").hexdigest(),
-             "  Signed:       yes"]
+             "  Signed:       yes", "  Signing key:  file"]
     assert ozet(cikti) == ortak + [
         "  Time-stamped: no",
         "WARNING: signed without a time stamp: the signature stops validating when the certificate expires; "

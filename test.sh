@@ -2,7 +2,9 @@
 # Every test: the portable core natively, then the real executable under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
+SECONDS=0
 tools/gereksinimler.sh
+paketler=$SECONDS
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
@@ -10,3 +12,6 @@ ctest --preset linux
 cmake --preset windows-test
 cmake --build --preset windows-test
 ctest --preset windows-test
+sure=$((SECONDS - paketler))
+echo "./test.sh: every test passed in $((sure / 60)) min $((sure % 60)) s on $(nproc) cores" \
+     "(installing packages took $paketler s more)"

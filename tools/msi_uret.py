@@ -10,6 +10,13 @@ time, wixl runs in UTC, and the summary information then gets the release date a
 times and a package code derived from the package's content (a changed executable
 gives a new code, a rebuild the same). Needs Debian's python3-olefile: run with the
 python3 that apt installed it for.
+
+wixl compresses every file it packs with zlib's default level, which for a large
+payload that does not compress (bitmaps already packed, the benchmark's random
+bytes) costs most of the build. So wixl packs an empty stand-in of the executable,
+and the cabinet is written here: MSZIP, each 32 KB block deflated on its own, and
+stored as it is when a sample of it shows that it does not compress. msibuild then
+puts it in place of wixl's and sets the file's size.
 """
 import datetime
 import hashlib
@@ -20,6 +27,8 @@ import subprocess
 import sys
 import tempfile
 import uuid
+import xml.etree.ElementTree as ET
+import zlib
 
 import olefile
 
@@ -64,16 +73,81 @@ def ozeti_yamala(msi, zaman):
     yaz(("{%s}" % uuid.UUID(bytes=ozet[:16], version=5)).upper().encode())
 
 
+BLOK = 32768
+ORNEK = 4096
+
+
+def saglama(veri, tohum=0):
+    """The cabinet format's checksum: the XOR of the data's 32-bit little-endian
+    words, its last 1 to 3 bytes taken high byte first."""
+    n = len(veri) // 4 * 4
+    x = int.from_bytes(veri[:n], "little")
+    bit = n * 8
+    while bit > 32:
+        # Fold the number onto itself: the XOR of its words stays the same.
+        bit = (bit // 32 + 1) // 2 * 32
+        x = (x >> bit) ^ (x & ((1 << bit) - 1))
+    s = tohum ^ x
+    son = 0
+    for b in veri[n:]:
+        son = (son << 8) | b
+    return s ^ son
+
+
+def mszip(blok):
+    if len(blok) > ORNEK:
+        c = zlib.compressobj(1, zlib.DEFLATED, -15)
+        if len(c.compress(blok[:ORNEK]) + c.flush()) > ORNEK * 0.97:
+            c = zlib.compressobj(0, zlib.DEFLATED, -15)
+            return b"CK" + c.compress(blok) + c.flush()
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return b"CK" + c.compress(blok) + c.flush()
+
+
+def kabin_yaz(dosya, ad, zaman, cikti):
+    """A cabinet holding dosya as ad, one MSZIP folder, dated zaman."""
+    with open(dosya, "rb") as f:
+        veri = f.read()
+    bloklar = []
+    for i in range(0, len(veri), BLOK):
+        ham = veri[i:i + BLOK]
+        sikisik = mszip(ham)
+        boylar = struct.pack("<HH", len(sikisik), len(ham))
+        bloklar.append(struct.pack("<I", saglama(boylar, saglama(sikisik))) + boylar + sikisik)
+    if len(bloklar) > 0xFFFF:
+        sys.exit("msi_uret.py: %s is too large for one cabinet folder" % dosya)
+    ad_b = ad.encode("ascii") + b"\0"
+    dosya_yeri = 36 + 8
+    veri_yeri = dosya_yeri + 16 + len(ad_b)
+    toplam = veri_yeri + sum(map(len, bloklar))
+    tarih = ((zaman.year - 1980) << 9) | (zaman.month << 5) | zaman.day
+    saat = (zaman.hour << 11) | (zaman.minute << 5) | (zaman.second // 2)
+    with open(cikti, "wb") as f:
+        f.write(struct.pack("<4sIIIIIBBHHHHH", b"MSCF", 0, toplam, 0, dosya_yeri, 0, 3, 1, 1, 1, 0, 0, 0))
+        f.write(struct.pack("<IHH", veri_yeri, len(bloklar), 1))  # 1: MSZIP
+        f.write(struct.pack("<IIHHHH", len(veri), 0, 0, tarih, saat, 0x20) + ad_b)  # 0x20: archive
+        for b in bloklar:
+            f.write(b)
+    return len(veri)
+
+
 def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__)
     wxs, exe, simge, tarih, cikti = sys.argv[1:]
     zaman = datetime.datetime.strptime(tarih, "%Y-%m-%d %H:%M").replace(tzinfo=datetime.timezone.utc)
+    kok = ET.parse(wxs).getroot()
+    ns = {"w": "http://schemas.microsoft.com/wix/2006/wi"}
+    kabin = kok.find(".//w:Media", ns).get("Cabinet")
+    dosya = kok.find(".//w:File", ns)
+    if dosya.get("Source") != os.path.basename(exe) or len(kok.findall(".//w:File", ns)) != 1:
+        sys.exit("msi_uret.py: the package must carry %s alone" % os.path.basename(exe))
     with tempfile.TemporaryDirectory(prefix="msi-") as klasor:
-        for kaynak in (wxs, exe, simge):
+        for kaynak in (wxs, simge):
             hedef = os.path.join(klasor, os.path.basename(kaynak))
             shutil.copyfile(kaynak, hedef)
             os.utime(hedef, (zaman.timestamp(), zaman.timestamp()))
+        open(os.path.join(klasor, os.path.basename(exe)), "wb").close()
         gecici = os.path.join(klasor, "paket.msi")
         r = subprocess.run(["wixl", "-a", "x64", "-o", gecici, os.path.basename(wxs)], cwd=klasor,
                            env=dict(os.environ, TZ="UTC", SOURCE_DATE_EPOCH=str(int(zaman.timestamp()))),
@@ -81,6 +155,13 @@ def main():
         # wixl reports some mistakes as messages and still exits 0.
         if r.returncode != 0 or "CRITICAL" in r.stderr or "ERROR" in r.stderr:
             sys.exit("msi_uret.py: wixl failed:\n" + r.stderr)
+        kabin_dosyasi = os.path.join(klasor, kabin)
+        boyut = kabin_yaz(exe, dosya.get("Id"), zaman, kabin_dosyasi)
+        r = subprocess.run(["msibuild", gecici,
+                            "-q", "UPDATE `File` SET `FileSize` = %d WHERE `File` = '%s'" % (boyut, dosya.get("Id")),
+                            "-a", kabin, kabin_dosyasi], capture_output=True, text=True)
+        if r.returncode != 0 or r.stderr.strip():
+            sys.exit("msi_uret.py: msibuild failed:\n" + r.stderr)
         ozeti_yamala(gecici, zaman)
         shutil.move(gecici, cikti)
 

@@ -8,8 +8,11 @@
 #   - the installer's check of its own data, timed inside the process by a build that logs
 #     it (KURULUM_DENETIM_SURESI), against a first install of the sample payload by that
 #     build (target: at most 2 %);
-#   - with --buyuk, also a 256 MB payload in 10,000 files: its build time (target: at most
-#     30 s), its silent install against Wine's xcopy /E /I /Q of the same folder (target: at
+#   - with --buyuk, also a 256 MB payload in 10,000 files: what it adds to a release build
+#     (MSI package and summary included) against the sample payload's release build, set
+#     against the floor of embedding the same bytes (the build's own assembler source of
+#     them through the assembler and the linker alone; target: at most twice the floor),
+#     its silent install against Wine's xcopy /E /I /Q of the same folder (target: at
 #     most as slow), its check's own time against that install (target: at most 5 %), and
 #     the size of an executable whose 10,000 files hold 1,000 contents.
 # Exits non-zero when a target is missed.
@@ -101,14 +104,27 @@ if [ "${1:-}" = "--buyuk" ]; then
   # 256 MB in 10,000 files, each file's bytes its own; then 10,000 files drawn
   # from 1,000 distinct contents, which the executable stores once each.
   buyuk="$calisma"
+  zaman() { date +%s.%N; }
   python3 tools/buyuk_payload.py "$buyuk/payload" 10000 268435456
-  baslangic=$(date +%s.%N)
-  derle "$buyuk/payload" "$buyuk/derleme"
-  bitis=$(date +%s.%N)
-  sure=$(python3 -c "print(round($bitis - $baslangic, 1))")
-  echo "256 MB / 10,000-file payload: built in $sure s (target <= 30)," \
-       "executable $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.exe") bytes"
-  python3 -c "import sys; sys.exit(0 if $sure <= 30 else 1)" || { echo "MISSED: large build time"; basarisiz=1; }
+  # Release builds, each in a fresh folder: the sample payload, then the large one.
+  a=$(zaman); derle "$derleme/ornek-payload" "$buyuk/derleme-ornek"; b=$(zaman)
+  derle "$buyuk/payload" "$buyuk/derleme"; c=$(zaman)
+  # The floor: the same bytes through the assembler and the linker alone.
+  kaynak_s=$(find "$buyuk/derleme/uretilen" -name payload_veri.S)
+  echo 'int main(void) { return 0; }' > "$buyuk/bos.c"
+  x86_64-w64-mingw32-gcc -c -o "$buyuk/bos.o" "$buyuk/bos.c"
+  d=$(zaman)
+  x86_64-w64-mingw32-as -o "$buyuk/payload_veri.o" "$kaynak_s"
+  x86_64-w64-mingw32-gcc -o "$buyuk/taban.exe" "$buyuk/bos.o" "$buyuk/payload_veri.o"
+  e=$(zaman)
+  read -r ornek_s buyuk_s ek taban kat < <(python3 -c "
+o, y, t = $b - $a, $c - $b, $e - $d
+print(round(o, 1), round(y, 1), round(y - o, 1), round(t, 1), round((y - o) / t, 2))")
+  echo "256 MB / 10,000-file payload: release build $buyuk_s s, the sample payload's $ornek_s s:" \
+       "the payload adds $ek s; floor (assembler and linker alone) $taban s; $kat times the floor (target <= 2)," \
+       "executable $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.exe") bytes," \
+       "MSI $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.msi") bytes"
+  python3 -c "import sys; sys.exit(0 if $kat <= 2 else 1)" || { echo "MISSED: large build time"; basarisiz=1; }
 
   # The silent install against Wine's own xcopy of the same folder, both into an
   # empty folder on drive C: and started the same way.

@@ -13,6 +13,9 @@ import sys
 import zlib
 
 ALT = 4  # samples per pixel along each axis
+V_KOLLARI = ((0.24, 0.22, 0.5, 0.8), (0.76, 0.22, 0.5, 0.8))
+V_KALINLIGI = 0.085
+KESIK, KESIK_KALINLIGI = (0.62, 0.72, 0.82, 0.72), 0.045
 
 
 def uzaklik(px, py, ax, ay, bx, by):
@@ -25,27 +28,43 @@ def uzaklik(px, py, ax, ay, bx, by):
 def renk(u, v):
     """The colour at (u, v) in [0, 1]^2, v growing downwards: (r, g, b) in [0, 1]."""
     zemin = (0.08, 0.36, 0.70)
-    kalinlik = 0.085
-    if min(uzaklik(u, v, 0.24, 0.22, 0.5, 0.8), uzaklik(u, v, 0.76, 0.22, 0.5, 0.8)) < kalinlik:
+    if min(uzaklik(u, v, *k) for k in V_KOLLARI) < V_KALINLIGI:
         return (0.97, 0.97, 0.97)
-    if uzaklik(u, v, 0.62, 0.72, 0.82, 0.72) < 0.045:
+    if uzaklik(u, v, *KESIK) < KESIK_KALINLIGI:
         return (0.85, 0.15, 0.12)
     return zemin
 
 
+def ortalama(renkler):
+    """The mean of the samples' colours, summed in the order the samples are taken."""
+    toplam = [0.0, 0.0, 0.0]
+    for c in renkler:
+        for i in range(3):
+            toplam[i] += c[i]
+    return tuple(t / (ALT * ALT) for t in toplam)
+
+
 def ciz(boyut):
-    """Rows of (r, g, b) in [0, 1], anti-aliased."""
+    """Rows of (r, g, b) in [0, 1], anti-aliased. A pixel whose every sample lies
+    clear of the shapes' edges (its centre farther from each edge than half its
+    diagonal) takes one colour throughout; its mean is computed once, the same way."""
+    yari = 0.5 * 2 ** 0.5 / boyut
+    dolu = {}
     satirlar = []
     for y in range(boyut):
         satir = []
         for x in range(boyut):
-            toplam = [0.0, 0.0, 0.0]
-            for sy in range(ALT):
-                for sx in range(ALT):
-                    c = renk((x + (sx + 0.5) / ALT) / boyut, (y + (sy + 0.5) / ALT) / boyut)
-                    for i in range(3):
-                        toplam[i] += c[i]
-            satir.append(tuple(t / (ALT * ALT) for t in toplam))
+            u, v = (x + 0.5) / boyut, (y + 0.5) / boyut
+            d = min(uzaklik(u, v, *k) for k in V_KOLLARI) - V_KALINLIGI
+            k = uzaklik(u, v, *KESIK) - KESIK_KALINLIGI
+            if d < -yari or (d > yari and abs(k) > yari):
+                c = renk(u, v)
+                if c not in dolu:
+                    dolu[c] = ortalama([c] * (ALT * ALT))
+                satir.append(dolu[c])
+                continue
+            satir.append(ortalama(renk((x + (sx + 0.5) / ALT) / boyut, (y + (sy + 0.5) / ALT) / boyut)
+                                  for sy in range(ALT) for sx in range(ALT)))
         satirlar.append(satir)
     return satirlar
 

@@ -13,6 +13,8 @@ import pytest
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 KAYNAK = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(KAYNAK / "tests"))
+from yayinlar import yayin_derle  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -134,10 +136,9 @@ def projeli_payload(klasor):
     return klasor
 
 
-def test_baska_klasordeki_derleme_ayni_baytlar(derleme, kaynak, tmp_path):
-    """The sample payload built as a release elsewhere gives the test build's bytes."""
-    list(derle(kaynak, tmp_path / "baska yer", "-DKURULUM_PAYLOAD=%s" % (derleme / "ornek-payload")))
-    assert (tmp_path / "baska yer" / "VornikRudir-Kurulum.exe").read_bytes() == \
+def test_baska_klasordeki_derleme_ayni_baytlar(derleme):
+    """The sample payload built as a release elsewhere (a path with a blank) gives the test build's bytes."""
+    assert yayin_derle(derleme, "1.4.0", "ikinci derleme").read_bytes() == \
         (derleme / "ornek" / "VornikRudir-Kurulum.exe").read_bytes()
 
 
@@ -249,20 +250,29 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
                 assert parola.encode() not in f.read(), os.path.join(kok, ad)
 
 
+@pytest.fixture(scope="module")
+def imzasiz_derleme(kaynak, tmp_path_factory):
+    """A release build that each failing signature configures again: its build then relinks and signs alone."""
+    kok = tmp_path_factory.mktemp("imzasiz")
+    klasor = kok / "derleme"
+    list(derle(kaynak, klasor, "-DKURULUM_PAYLOAD=%s" % projeli_payload(kok / "payload")))
+    return klasor
+
+
 @pytest.mark.parametrize("neden,parola,zaman", [
     ("the key could not be read (wrong or missing password in KURULUM_IMZA_PAROLA)", "yanlis", False),
     ("the key could not be read (wrong or missing password in KURULUM_IMZA_PAROLA)", "", False),
     ("no time stamp from http://127.0.0.1:9/", "dogru", True),
 ])
-def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path, neden, parola, zaman):
+def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path, imzasiz_derleme, neden, parola,
+                                                             zaman):
     sertifika, anahtar = sertifika_yap(tmp_path, "dogru")
-    klasor = tmp_path / "derleme"
+    klasor = imzasiz_derleme
     ortam = dict(os.environ, KURULUM_IMZA_PAROLA=parola)
     ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar,
-               "-DKURULUM_PAYLOAD=%s" % projeli_payload(tmp_path / "payload")]
-    if zaman:
-        ayarlar.append("-DKURULUM_IMZA_ZAMAN_DAMGASI=http://127.0.0.1:9/")  # nothing listens there
-    next(derle(kaynak, klasor, *ayarlar))  # configures only
+               # nothing listens there
+               "-DKURULUM_IMZA_ZAMAN_DAMGASI=%s" % ("http://127.0.0.1:9/" if zaman else "")]
+    next(derle(kaynak, klasor, *ayarlar))  # configures only: the next build relinks and signs
     exe = klasor / "VornikRudir-Kurulum.exe"
     for _ in range(2):  # and the next build does not take the failed one as done
         r = subprocess.run(["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"], capture_output=True,

@@ -9,12 +9,16 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import warnings
 from pathlib import Path
 
 import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from yayinlar import yayin_derle  # noqa: E402
 
 BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
@@ -286,12 +290,16 @@ class Wine:
 def wine_oturumu(request):
     derleme = request.config.getoption("--derleme")
     onek = tempfile.mkdtemp(prefix="wine-onek-")
-    ekran_no = 90 + os.getpid() % 100
-    while Path("/tmp/.X%d-lock" % ekran_no).exists():
-        ekran_no += 1
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % ekran_no, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    w = Wine(derleme, onek, ":%d" % ekran_no)
+    # Xvfb picks a free display itself and names it once it accepts clients, so that
+    # sessions started side by side never meet on one.
+    okunan, yazilan = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(yazilan), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(yazilan,))
+    os.close(yazilan)
+    with os.fdopen(okunan) as f:
+        ekran_no = f.readline().strip()
+    assert ekran_no, "Xvfb did not start"
+    w = Wine(derleme, onek, ":" + ekran_no)
     subprocess.run(["wineboot", "-i"], env=w.ortam, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    stdin=subprocess.DEVNULL, timeout=300)
     gecici = w.komut("cmd", "/c", "echo", "%TEMP%").cikti.strip()
@@ -322,28 +330,10 @@ def payload(wine_oturumu):
 
 
 @pytest.fixture(scope="session")
-def yayin(wine_oturumu, tmp_path_factory):
+def yayin(wine_oturumu):
     """yayin(version, folder name): a release build of the sample payload with that version, in a folder of
-    its own (built once per session): its executable; the MSI package lies beside it."""
-    kaynak = Path(__file__).resolve().parents[2]
-    derlemeler = {}
-
-    def derle(surum, ad=None):
-        ad = ad or "surum-" + surum
-        if (surum, ad) not in derlemeler:
-            derleme = tmp_path_factory.mktemp(ad, numbered=False)
-            ortam = {k: v for k, v in os.environ.items() if not k.startswith("KURULUM_IMZA_")}
-            for komut in (["cmake", "-S", str(kaynak), "-B", str(derleme), "-G", "Ninja",
-                           "-DCMAKE_TOOLCHAIN_FILE=%s/cmake/mingw-w64.cmake" % kaynak,
-                           "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DKURULUM_SURUM=" + surum,
-                           "-DKURULUM_PAYLOAD=%s" % (wine_oturumu.derleme / "ornek-payload")],
-                          ["cmake", "--build", str(derleme)]):
-                r = subprocess.run(komut, capture_output=True, text=True, env=ortam, timeout=1200)
-                assert r.returncode == 0, r.stdout[-3000:] + r.stderr[-3000:]
-            derlemeler[(surum, ad)] = derleme / "VornikRudir-Kurulum.exe"
-        return derlemeler[(surum, ad)]
-
-    return derle
+    its own, shared with the other tests of the run: its executable; the MSI package lies beside it."""
+    return lambda surum, ad=None: yayin_derle(wine_oturumu.derleme, surum, ad)
 
 
 class Arac:

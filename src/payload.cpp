@@ -87,6 +87,19 @@ PayloadAgaci::PayloadAgaci(std::vector<PayloadGirdisi> girdiler, const Ayarlar& 
 }
 
 const char* PayloadAgaci::hesapla(const Ayarlar& ayar, bool icerikler, Saglama& s, std::string_view& yer) const {
+    // A damaged address or length is refused before anything is read through it.
+    const auto a = reinterpret_cast<uintptr_t>(alanBas_), z = reinterpret_cast<uintptr_t>(alanSon_) - a;
+    const auto alanda = [&](const void* p, size_t adet, size_t birim) {
+        const auto b = reinterpret_cast<uintptr_t>(p);
+        return !alanBas_ || (b >= a && adet <= z / birim && b - a <= z - adet * birim);
+    };
+    if (!alanda(girdiler_.data(), girdiler_.size(), sizeof(PayloadGirdisi)) ||
+        !alanda(sirali_.data(), sirali_.size(), sizeof(uint32_t))) {
+        return "adres";
+    }
+    for (const PayloadGirdisi& g : girdiler_) {
+        if (!alanda(g.yol.data(), g.yol.size(), 1) || (g.veri && !alanda(g.veri, g.boyut, 1))) return "adres";
+    }
     const size_t n = girdiler_.size();
     if (n == 0 || sirali_.size() != n || girdiler_[0].yol != std::string_view("payload") || !girdiler_[0].klasor) {
         return "sayılar";

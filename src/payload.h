@@ -47,9 +47,13 @@ public:
     // Over constant data already in order: the entries in walk order, their
     // indices in byte order of path, and the build's check values. Nothing is
     // done per entry.
+    // Every address the entries give must lie between alanBas and alanSon (the
+    // image's read-only data), with all the bytes it names: a damaged one is
+    // refused, not read.
     constexpr PayloadAgaci(std::span<const PayloadGirdisi> gezintiSirasi, std::span<const uint32_t> yolSirasi,
-                           Saglama saglama)
-        : girdiler_(gezintiSirasi), sirali_(yolSirasi), saglama_(saglama) {}
+                           Saglama saglama, const unsigned char* alanBas = nullptr,
+                           const unsigned char* alanSon = nullptr)
+        : girdiler_(gezintiSirasi), sirali_(yolSirasi), saglama_(saglama), alanBas_(alanBas), alanSon_(alanSon) {}
     PayloadAgaci(const PayloadAgaci&) = delete;
     PayloadAgaci& operator=(const PayloadAgaci&) = delete;
 
@@ -90,6 +94,8 @@ private:
     std::span<const PayloadGirdisi> girdiler_;  // in walk order
     std::span<const uint32_t> sirali_;          // indices, in byte order of path
     Saglama saglama_;                           // as computed when built
+    const unsigned char* alanBas_ = nullptr;    // where the entries' addresses must lie; none: anywhere
+    const unsigned char* alanSon_ = nullptr;
 };
 
 }  // namespace vornik

@@ -216,6 +216,56 @@ TEST(OzDenetim, BozukKurulumHicbirSeyYazmadanVeSilmedenReddedilir) {
     }
 }
 
+// The tree as it lies in the executable's read-only data, in one block: the
+// contents, the paths, the entries and the path index. An address or a length
+// damaged so that it leads out of the block is refused before anything is read
+// through it (read, it would end the process rather than the run).
+TEST(OzDenetim, BlokDisinaCikanAdresOkunmadanReddedilir) {
+    struct Hasar {
+        const char* ad;
+        std::function<void(PayloadGirdisi&)> boz;
+    } hasarlar[] = {
+        {"bir yolun adresi", [](PayloadGirdisi& g) { g.yol = {g.yol.data() + (uint64_t{1} << 44), g.yol.size()}; }},
+        {"bir yolun uzunluğu", [](PayloadGirdisi& g) { g.yol = {g.yol.data(), g.yol.size() ^ (uint64_t{1} << 40)}; }},
+        {"bir dosyanın baytlarının adresi", [](PayloadGirdisi& g) { g.veri += uint64_t{1} << 44; }},
+        {"bir dosyanın boyutu", [](PayloadGirdisi& g) { g.boyut ^= uint64_t{1} << 40; }},
+        {"hasarsız", [](PayloadGirdisi&) {}},
+    };
+    for (const Hasar& h : hasarlar) {
+        SCOPED_TRACE(h.ad);
+        GomuluAgac agac(ornekDosyalar(), {"payload/alt"});
+        std::vector<uint64_t> depo(agac.blok.size() / 8 + 4096);
+        auto* bas = reinterpret_cast<unsigned char*>(depo.data());
+        unsigned char* son = bas;
+        const auto koy = [&son](const void* p, size_t n) {
+            son = static_cast<unsigned char*>(std::memcpy(son, p, n)) + (n + 7) / 8 * 8;
+            return son - (n + 7) / 8 * 8;
+        };
+        const unsigned char* blok = koy(agac.blok.data(), agac.blok.size());
+        std::vector<PayloadGirdisi> girdiler = agac.girdiler;
+        for (PayloadGirdisi& g : girdiler) {
+            g.yol = {reinterpret_cast<const char*>(koy(g.yol.data(), g.yol.size())), g.yol.size()};
+            if (g.veri) g.veri = blok + (g.veri - reinterpret_cast<const unsigned char*>(agac.blok.data()));
+        }
+        h.boz(girdiler[agac.sira("payload/Vornik Rudir.txt")]);
+        auto* dizi = reinterpret_cast<const PayloadGirdisi*>(koy(girdiler.data(), girdiler.size() * sizeof girdiler[0]));
+        auto* sira = reinterpret_cast<const uint32_t*>(koy(agac.yolSirasi.data(), agac.yolSirasi.size() * 4));
+        const PayloadAgaci p({dizi, girdiler.size()}, {sira, agac.yolSirasi.size()}, agac.saglama, bas, son);
+        SahteSistem os;
+        makineHazirla(os);
+        const Durum once = durum(os);
+        const bool saglam = std::strcmp(h.ad, "hasarsız") == 0;
+        EXPECT_EQ(Kurulum(os, sevkAyarlari, p).kur(std::vector<std::string>{"/sessiz"}),
+                  saglam ? 0 : cikisBozukKurulum);
+        if (!saglam) {
+            EXPECT_NE(os.icerik(varsayilanLogYolu).find("MESAJ: Kurulum dosyası bozuk: payload: adres tutmuyor."),
+                      std::string::npos)
+                << os.icerik(varsayilanLogYolu);
+            EXPECT_TRUE(durum(os) == once);
+        }
+    }
+}
+
 TEST(OzDenetim, YukseltilmisKopyaVeKutu) {
     // The elevated copy checks as well; an interactive run says so in a box.
     GomuluAgac agac(ornekDosyalar(), {"payload/alt"});

@@ -70,6 +70,21 @@ def wine_metni(kacisli):
     return "".join(out)
 
 
+class ArkaPlan:
+    """A program started in the background: its process, which a second start replaces."""
+
+    def __init__(self, surec):
+        self.__dict__["_surec"] = surec
+        self.yeniden = False
+
+    def __getattr__(self, ad):
+        return getattr(self._surec, ad)
+
+    def yenile(self, surec):
+        self.__dict__["_surec"] = surec
+        self.yeniden = True
+
+
 class Wine:
     def __init__(self, derleme, onek, ekran):
         self.derleme = Path(derleme)
@@ -138,10 +153,27 @@ class Wine:
         cikti, hata = self._dosyalar()
         o, e = open(cikti, "wb"), open(hata, "wb")
         ek = {"WINEDEBUG": "-all,trace+msgbox"} if iz else {}
-        surec = subprocess.Popen(["wine", *self._komut_satiri(program or self.kurulum, argumanlar, ortam)],
-                                 stdout=o, stderr=e, stdin=subprocess.DEVNULL, env=dict(self.ortam, **ek))
+        komut = ["wine", *self._komut_satiri(program or self.kurulum, argumanlar, ortam)]
+        surec = ArkaPlan(subprocess.Popen(komut, stdout=o, stderr=e, stdin=subprocess.DEVNULL,
+                                          env=dict(self.ortam, **ek)))
         surec.dosyalar = (cikti, hata, o, e)
+        surec.komut = (komut, dict(self.ortam, **ek))
         return surec
+
+    def baslamadiysa(self, surec):
+        """A background run that ended before its first box with none of the installer's exit codes and
+        nothing on standard output was not a run of the installer (see komut): it is started once more,
+        with a warning in the test report. True when it was."""
+        if (surec.poll() is None or surec.returncode in (0, 1, 2, 1603, 1618, 1620) or surec.yeniden or
+                getattr(surec, "kutu_sayisi", 0) or Path(surec.dosyalar[0]).stat().st_size):
+            return False
+        warnings.warn("Wine did not start %s in the background (exit %d): run again" % (surec.komut[0][1:],
+                                                                                        surec.returncode))
+        cikti, hata, o, e = surec.dosyalar
+        o.seek(0), o.truncate(), e.seek(0), e.truncate()
+        surec.yenile(subprocess.Popen(surec.komut[0], stdout=o, stderr=e, stdin=subprocess.DEVNULL,
+                                      env=surec.komut[1]))
+        return True
 
     def bitir(self, surec, sure=120):
         kod = surec.wait(sure)
@@ -167,7 +199,7 @@ class Wine:
                 if pencere:
                     surec.kutu_sayisi = beklenen
                     return pencere
-            if surec.poll() is not None:
+            if surec.poll() is not None and not self.baslamadiysa(surec):
                 return None
             time.sleep(0.2)
         return None

@@ -53,7 +53,8 @@ const std::string_view yardimMetni =
     "1  Hata ya da iptal; ayrıntılar logda.\n"
     "2  Sessiz kipte yönetici izni gerekti.\n"
     "1603  İç hata (bellek yetmedi).\n"
-    "1618  Başka bir kurulum sürüyor; daha sonra yeniden deneyin.";
+    "1618  Başka bir kurulum sürüyor; daha sonra yeniden deneyin.\n"
+    "1620  Kurulum dosyası bozuk; yeniden indirin.";
 
 }  // namespace
 

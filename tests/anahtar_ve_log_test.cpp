@@ -282,7 +282,7 @@ TEST(Yardim, AnahtarlarVeCikisKodlariGosterilirHicbirSeyYapilmaz) {
             metin = os.cikti.substr(0, os.cikti.size() - 1);
         }
         for (const char* s : {"\n/kaldir ", "\n/sessiz ", "/S, /silent, /verysilent", "\n/LOG=<yol> ",
-                              "\n/?, /h, /help ", "\n0 ", "\n1 ", "\n2 ", "\n1603 ", "\n1618 "}) {
+                              "\n/?, /h, /help ", "\n0 ", "\n1 ", "\n2 ", "\n1603 ", "\n1618 ", "\n1620 "}) {
             EXPECT_NE(metin.find(s), std::string::npos) << ne << ": " << s;
         }
         // Nothing installed, removed or logged; no lock asked for.

@@ -71,7 +71,7 @@ def test_yardim_sessizken_yazdirilir_hicbir_sey_kurulmaz(wine):
         r = wine.kur(*anahtarlar)
         assert r.kod == 0, r
         assert r.cikti.startswith("Anahtarlar:\n") and r.cikti.endswith("\n"), r
-        for s in ("\n/kaldir ", "\n/LOG=<yol> ", "\n/?, /h, /help ", "\n1603 ", "\n1618 "):
+        for s in ("\n/kaldir ", "\n/LOG=<yol> ", "\n/?, /h, /help ", "\n1603 ", "\n1618 ", "\n1620 "):
             assert s in r.cikti
     assert list(startup.iterdir()) == []
     assert not wine.log_dosyasi().exists()

@@ -305,7 +305,7 @@ public:
         if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &h)) return e;
         Tutamac t(h);
         if (Hata e = klasorseDogrula(ad, t.get())) return e;
-        const NTSTATUS st = tutamaciSil(t.get(), genis(ad));
+        const NTSTATUS st = tutamaciSil(t.get(), ad);
         if (st < 0) return ntHatasi("remove", altYol(ad), st);
         return {};
     }
@@ -380,7 +380,7 @@ private:
         return {};
     }
 
-    NTSTATUS tutamaciSil(HANDLE h, std::wstring_view ad);
+    NTSTATUS tutamaciSil(HANDLE h, std::string_view ad);
 
     Tutamac t_;
     std::vector<Bilinen> bilinen_;  // folders and links of the last listing, with their IDs
@@ -401,7 +401,7 @@ private:
 // a temporary name, to the folder the tree was opened from. A read-only file's
 // attribute is cleared only where it has no other name, and put back when the
 // removal fails; a folder not yet empty is tried again briefly.
-NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::wstring_view ad) {
+NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::string_view ad) {
     IO_STATUS_BLOCK io;
     if (!silExYok_) {
         ULONG bayrak = silDELETE | silPOSIX | silSALT_OKUNURA_BAKMA;
@@ -411,7 +411,18 @@ NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::wstring_view ad) {
     }
     const Kimlik k = kimligi(h);
     bool tasindi = false;
-    if (dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY)) {
+    // A rename by handle goes by the handle itself on Windows; Wine takes the path
+    // the handle was opened under, which a folder swapped for a link since leads
+    // elsewhere. So only a file that its path still leads to is moved: checked on
+    // the handle, the same on both.
+    const auto yoldaki = [&] {
+        const Tutamac y(CreateFileW(uzunYol(altYol(ad)).c_str(), FILE_READ_ATTRIBUTES,
+                                    paylasimHepsi, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const Kimlik b = y ? kimligi(y.get()) : Kimlik{};
+        return b.tamam && b.no == k.no;
+    };
+    if (dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY) && yoldaki()) {
         // Named by the file's ID in hexadecimal, unique on the volume; the digits
         // stand where they go.
         constexpr char kalip[] = ".~vornik-sil-0123456789abcdef.tmp";
@@ -433,7 +444,7 @@ NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::wstring_view ad) {
             if (st < 0) nitelikYaz(h, onceki);
         }
     }
-    if (st < 0 && tasindi) adVer(h, t_.get(), ad, FileRenameSinifi, FALSE);
+    if (st < 0 && tasindi) adVer(h, t_.get(), genis(ad), FileRenameSinifi, FALSE);
     return st;
 }
 

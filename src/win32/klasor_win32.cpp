@@ -302,10 +302,15 @@ public:
 
     Hata sil(std::string_view ad) override {
         HANDLE h = nullptr;
-        if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &h)) return e;
+        // Opened shared with nobody first: a file no other program holds goes with
+        // this handle and is not moved out.
+        const bool yalniz = !ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &h, 0);
+        if (!yalniz) {
+            if (Hata e = ac(ad, "remove", DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, &h)) return e;
+        }
         Tutamac t(h);
         if (Hata e = klasorseDogrula(ad, t.get())) return e;
-        const NTSTATUS st = tutamaciSil(t.get(), ad);
+        const NTSTATUS st = tutamaciSil(t.get(), ad, !yalniz);
         if (st < 0) return ntHatasi("remove", altYol(ad), st);
         return {};
     }
@@ -380,7 +385,7 @@ private:
         return {};
     }
 
-    NTSTATUS tutamaciSil(HANDLE h, std::string_view ad);
+    NTSTATUS tutamaciSil(HANDLE h, std::string_view ad, bool tutuluyor);
 
     Tutamac t_;
     std::vector<Bilinen> bilinen_;  // folders and links of the last listing, with their IDs
@@ -397,11 +402,12 @@ private:
 // where Windows can at once, even while another program holds the file open, and
 // without touching a read-only attribute. With the older form a name stays listed
 // until every program holding the file lets go (an antivirus scan, the indexer),
-// which keeps a folder being emptied from going: the file is first moved out, under
-// a temporary name, to the folder the tree was opened from. A read-only file's
+// which keeps a folder being emptied from going: a file another program holds
+// (tutuluyor) is first moved out, under a temporary name, to the folder the tree
+// was opened from. A read-only file's
 // attribute is cleared only where it has no other name, and put back when the
 // removal fails; a folder not yet empty is tried again briefly.
-NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::string_view ad) {
+NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::string_view ad, bool tutuluyor) {
     IO_STATUS_BLOCK io;
     if (!silExYok_) {
         ULONG bayrak = silDELETE | silPOSIX | silSALT_OKUNURA_BAKMA;
@@ -422,7 +428,7 @@ NTSTATUS Win32Klasor::tutamaciSil(HANDLE h, std::string_view ad) {
         const Kimlik b = y ? kimligi(y.get()) : Kimlik{};
         return b.tamam && b.no == k.no;
     };
-    if (dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY) && yoldaki()) {
+    if (tutuluyor && dis_ && k.tamam && !(k.nitelik & FILE_ATTRIBUTE_DIRECTORY) && yoldaki()) {
         // Named by the file's ID in hexadecimal, unique on the volume; the digits
         // stand where they go.
         constexpr char kalip[] = ".~vornik-sil-0123456789abcdef.tmp";

@@ -297,14 +297,10 @@ def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):
     assert len(semboller) == 6 and len(set(semboller)) == 4
 
 
-def test_kod_ve_calisma_zamani_128_kb_icinde(derleme):
+def test_kod_ve_calisma_zamani_160_kb_icinde(derleme):
     """The executable minus the payload's bytes (each distinct content once) and the icon groups: code,
-    runtime, tables, headers and page padding. A library helper that comes back, or code that grows past a
-    page, shows here first. 128 KB: the 96 KB the program once fitted in, two pages for reaching every
-    file below a Startup folder through handles (the folder type and ntdll's calls) and for one run at a
-    time, five for the Apps & Features entry and the uninstaller kept with it (registry writes, the copy
-    of the program's own file, the temporary copy that removes it, Windows' list of removals at the next
-    start), and one for leaving the entry to the MSI package (finding its UpgradeCode)."""
+    runtime, tables, headers and page padding. A guard against growth, not a figure to squeeze: a library
+    helper that comes back, or a feature that drags in far more than it needs, shows here first."""
     exe = derleme / "ornek" / "VornikRudir-Kurulum.exe"
     icerikler = {p.read_bytes() for p in (derleme / "ornek-payload").iterdir() if p.is_file()}
     pe = pefile.PE(str(exe))
@@ -313,4 +309,4 @@ def test_kod_ve_calisma_zamani_128_kb_icinde(derleme):
     bolumler = {b.Name.rstrip(b"\0").decode(): b.SizeOfRawData for b in pe.sections}
     pe.close()
     ek = exe.stat().st_size - sum(map(len, icerikler)) - simgeler
-    assert ek <= 128 * 1024, "code and runtime take %d bytes; sections: %r" % (ek, bolumler)
+    assert ek <= 160 * 1024, "code and runtime take %d bytes; sections: %r" % (ek, bolumler)

@@ -98,7 +98,7 @@ def test_alinti_denetimi_degisen_bir_harfi_yakalar(parcalar):
     asil = "Alphacam AÇIK. Kurulum için Alphacam'i kapatıp Yeniden Dene'ye basın."
     assert belgeler.bulunur(asil, parcalar)
     for yanlis in (asil.replace("için", "ıçin"), asil + "!", asil.replace("AÇIK", "ACIK"),
-                   asil.replace(". Kurulum", ".Kurulum"), "Alphacam AÇIK. Kaldırma iptal edildi.",
+                   asil.replace(". Kurulum", ".Kurulum"), asil.replace("basın", "basınız"),
                    "Kurulum dosyası bozuk: «neden».\n\nYeniden indirin!"):
         assert not belgeler.bulunur(yanlis, parcalar), yanlis
     # What the program fills in stands as «...»; the text around it must still be the program's.

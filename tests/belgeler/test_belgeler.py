@@ -87,9 +87,7 @@ def parcalar():
 
 @pytest.mark.parametrize("blok", ALINTILAR, ids=repr)
 def test_alinti_programin_kendi_metni(blok, parcalar):
-    satirlar = blok.metin.split("\n") if blok.bilgi == ["log"] else [blok.metin]
-    for s in satirlar:
-        assert belgeler.bulunur(s, parcalar), "not the program's text: %r" % s
+    assert belgeler.bulunur(blok.metin, parcalar), "not the program's text: %r" % blok.metin
 
 
 def test_alinti_denetimi_degisen_bir_harfi_yakalar(parcalar):

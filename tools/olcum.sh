@@ -196,7 +196,8 @@ fi
 tablo="$(
   echo "Measured on $(date -u '+%Y-%m-%d') by \`tools/olcum.sh$([ "$buyuk_mu" = 1 ] && echo ' --buyuk')\` on" \
        "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), Debian $(cat /etc/debian_version)," \
-       "$(wine --version 2>/dev/null | head -n 1), load average $baslangic_yuku at the start:"
+       "$(wine --version 2>/dev/null | head -n 1), load average $baslangic_yuku at the start" \
+       "and $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
   echo
   echo "| What | Target | Measured |"
   echo "|---|---|---|"

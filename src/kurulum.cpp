@@ -46,8 +46,8 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
                                 ? hedef
                                 : istenenHedefSiniriMetni));
         }
-        if (adlarAyniMi(a, "/yukselt")) yukseltilmis = true;
-        if (adlarAyniMi(a, "/kaldir")) kaldir = true;
+        if (kelimeyleAyniMi(a, "/yukselt")) yukseltilmis = true;
+        if (kelimeyleAyniMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
         if (a == "/kopyayiSil=kullanici") kopyaSilmeKapsami = KayitKoku::kullanici;
         if (a.starts_with("/bekle=")) {
@@ -55,11 +55,11 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
             const char* son = a.data() + a.size();
             if (std::from_chars(a.data() + 7, son, t).ptr == son && t != 0) beklenecekSurecler.push_back(t);
         }
-        if (adlarAyniMi(a, "/msi")) msi = true;
-        for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || adlarAyniMi(a, s);
-        for (std::string_view s : yardimAnahtarlari) yardim = yardim || adlarAyniMi(a, s);
+        if (kelimeyleAyniMi(a, "/msi")) msi = true;
+        for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || kelimeyleAyniMi(a, s);
+        for (std::string_view s : yardimAnahtarlari) yardim = yardim || kelimeyleAyniMi(a, s);
         if (a.size() > logOnEki.size() &&
-            adlarAyniMi(std::string_view(a).substr(0, logOnEki.size()), logOnEki)) {
+            kelimeyleAyniMi(std::string_view(a).substr(0, logOnEki.size()), logOnEki)) {
             // The C runtime takes the quotes of /LOG="C:\a b\x.log" away; a caller
             // that splits its command line otherwise may leave them.
             std::string_view yol = std::string_view(a).substr(logOnEki.size());

@@ -8,6 +8,15 @@ namespace vornik {
 
 namespace {
 
+// The code units bas, bas + adim, ... up to son have the upper cases
+// ilkBuyuk, ilkBuyuk + adim, ...
+struct BuyukHarfDizisi {
+    char16_t bas;
+    char16_t son;
+    char16_t adim;
+    char16_t ilkBuyuk;
+};
+
 // Code points bas, bas+adim, ... up to son map to themselves plus fark; bas, son
 // and adim packed as bas | (son - bas) << 21 | (adim - 1) << 29.
 struct UnicodeDizisi {
@@ -147,7 +156,12 @@ std::string utf8e(std::u16string_view s) {
 
 char16_t buyukHarf(char16_t c) {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 0x20) : c;
-    return static_cast<char16_t>(esle(buyukHarfTablosu, c));
+    auto it = std::upper_bound(std::begin(buyukHarfTablosu), std::end(buyukHarfTablosu), c,
+                               [](char16_t d, const BuyukHarfDizisi& e) { return d < e.bas; });
+    if (it == std::begin(buyukHarfTablosu)) return c;
+    const BuyukHarfDizisi& e = *std::prev(it);
+    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
+    return static_cast<char16_t>(e.ilkBuyuk + (c - e.bas));
 }
 
 char32_t kucukHarf(char32_t c) {
@@ -225,6 +239,25 @@ bool adlarAyniMi(std::string_view a, std::string_view b) {
         if (buyukHarf(x.sonraki()) != buyukHarf(y.sonraki())) return false;
     }
     return x.bittiMi() && y.bittiMi();
+}
+
+bool kelimeyleAyniMi(std::string_view metin, std::string_view kelime) {
+    // Unicode's simple case folding (CaseFolding.txt, C and S) gives an ASCII letter
+    // from ASCII letters and from these two alone.
+    const auto katla = [](char32_t c) -> char32_t {
+        if (c >= 'A' && c <= 'Z') return c + 0x20;
+        if (c == 0x017F) return 's';  // ſ, the long s
+        if (c == 0x212A) return 'k';  // the Kelvin sign
+        return c;
+    };
+    size_t i = 0;
+    for (const char k : kelime) {
+        if (i == metin.size()) return false;
+        const KodNoktasi n = kodNoktasiOku(metin, i);
+        if (!n.gecerli || katla(n.deger) != katla(static_cast<unsigned char>(k))) return false;
+        i += n.uzunluk;
+    }
+    return i == metin.size();
 }
 
 std::string tirnakla(std::string_view m) {

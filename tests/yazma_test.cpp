@@ -326,7 +326,7 @@ TEST_F(Yazma, DosyaAdindaKlasorVarsaHedefDuser) {
 // A file already in the distribution folder under a name Windows takes for a
 // release's file is that file: left alone with the same bytes, replaced under its
 // own name otherwise, never removed as a leftover. The payload has "Ikon.bmp":
-// "ıkon.bmp" and "ikon.BMP" are that name to the rule, "İkon.bmp" is not.
+// "ikon.BMP" is that name to the rule, "ıkon.bmp" and "İkon.bmp" are not.
 struct BaskaHarfDurumu {
     const char* ne;
     const char* ad;                   // the file in the folder before
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         BaskaHarfDurumu{"başka harfli, eski baytlar", "VORNIK RUDIR.ARB", "eski",
                         surumle({{"VORNIK RUDIR.ARB", "ARB"}}), false},
-        BaskaHarfDurumu{"ı büyük harfle I, aynı baytlar", "ıkon.bmp", "BM", surumle({{"ıkon.bmp", "BM"}}), false},
+        BaskaHarfDurumu{"ı kendisi kalır: başka ad, artık", "ıkon.bmp", "BM", surumle({}), true},
         BaskaHarfDurumu{"i büyük harfle I, eski baytlar", "ikon.BMP", "eski", surumle({{"ikon.BMP", "BM"}}), false},
         BaskaHarfDurumu{"İ kendisi kalır: başka ad, artık", "İkon.bmp", "BM", surumle({}), true},
         BaskaHarfDurumu{"yalnızca benzeyen artık", "VORNİK RUDİR.ARB", "ARB", surumle({}), true}));

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}}, EskiDurumu{"Vornik Rudir| |\t", {}},
                     EskiDurumu{"A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
                     EskiDurumu{"", {}},
-                    // The distribution folder in another letter case stays: ı and i are one to the rule.
+                    // The distribution folder in another letter case stays; with ı the name is another
+                    // folder's, which is not there, and the distribution folder stays too.
                     EskiDurumu{"vornik RUDIR", {}}, EskiDurumu{"VORNIK RUDıR|a", {"eski klasör silindi: \"a\""}}));
 
 TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {

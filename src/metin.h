@@ -1,5 +1,5 @@
 // Text handling: UTF-8 inside the program, UTF-16 only at the Windows boundary,
-// Unicode case rules, and the log's formatting verbs.
+// Windows' rule for names and Unicode's case rules, and the log's formatting verbs.
 #pragma once
 
 #include <cstdint>

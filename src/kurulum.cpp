@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 
 #include "yol.h"
@@ -216,18 +215,7 @@ Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
 }
 
 Sonuc<std::vector<Girdi>> Kurulum::siraliGirdiler(Sonuc<std::vector<Girdi>> s) {
-    // By name, through pointers and the C library's qsort: one small comparison
-    // instead of the sorting templates made for Girdi, which moves strings around.
-    const size_t n = s.deger.size();
-    const std::unique_ptr<Girdi*[]> sira(new Girdi*[n]);
-    for (size_t i = 0; i < n; ++i) sira[i] = &s.deger[i];
-    std::qsort(sira.get(), n, sizeof(Girdi*), [](const void* a, const void* b) {
-        return (*static_cast<Girdi* const*>(a))->ad.compare((*static_cast<Girdi* const*>(b))->ad);
-    });
-    std::vector<Girdi> sirali;
-    sirali.reserve(n);
-    for (size_t i = 0; i < n; ++i) sirali.push_back(std::move(*sira[i]));
-    s.deger = std::move(sirali);
+    std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
     return s;
 }
 

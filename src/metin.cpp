@@ -8,20 +8,13 @@ namespace vornik {
 
 namespace {
 
-// The code units bas, bas + adim, ... up to son have the upper cases
-// ilkBuyuk, ilkBuyuk + adim, ...
-struct BuyukHarfDizisi {
-    char16_t bas;
-    char16_t son;
-    char16_t adim;
-    char16_t ilkBuyuk;
-};
-
-// Code points bas, bas+adim, ... up to son map to themselves plus fark; bas, son
-// and adim packed as bas | (son - bas) << 21 | (adim - 1) << 29.
-struct UnicodeDizisi {
-    uint32_t paket;
-    int32_t fark;
+// The code points bas, bas + adim, ... up to son map to ilkKarsilik,
+// ilkKarsilik + adim, ...
+struct HarfDizisi {
+    char32_t bas;
+    char32_t son;
+    char32_t adim;
+    char32_t ilkKarsilik;
 };
 // Inclusive ranges are packed as a | (b - a) << 21.
 
@@ -32,16 +25,13 @@ constexpr char32_t ilkNokta(uint32_t paket) {
 }
 
 template <size_t N>
-char32_t esle(const UnicodeDizisi (&tablo)[N], char32_t c) {
+char32_t esle(const HarfDizisi (&tablo)[N], char32_t c) {
     auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
-                               [](char32_t d, const UnicodeDizisi& e) { return d < ilkNokta(e.paket); });
+                               [](char32_t d, const HarfDizisi& e) { return d < e.bas; });
     if (it == std::begin(tablo)) return c;
-    const UnicodeDizisi& e = *std::prev(it);
-    const char32_t bas = ilkNokta(e.paket);
-    const char32_t son = bas + ((e.paket >> 21) & 0xFF);
-    const char32_t adim = 1 + (e.paket >> 29);
-    if (c > son || (c - bas) % adim != 0) return c;
-    return static_cast<char32_t>(static_cast<int32_t>(c) + e.fark);
+    const HarfDizisi& e = *std::prev(it);
+    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
+    return e.ilkKarsilik + (c - e.bas);
 }
 
 // Whether c lies in one of the inclusive ranges of a sorted table.
@@ -156,12 +146,7 @@ std::string utf8e(std::u16string_view s) {
 
 char16_t buyukHarf(char16_t c) {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 0x20) : c;
-    auto it = std::upper_bound(std::begin(buyukHarfTablosu), std::end(buyukHarfTablosu), c,
-                               [](char16_t d, const BuyukHarfDizisi& e) { return d < e.bas; });
-    if (it == std::begin(buyukHarfTablosu)) return c;
-    const BuyukHarfDizisi& e = *std::prev(it);
-    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
-    return static_cast<char16_t>(e.ilkBuyuk + (c - e.bas));
+    return static_cast<char16_t>(esle(buyukHarfTablosu, c));
 }
 
 char32_t kucukHarf(char32_t c) {

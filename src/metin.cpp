@@ -16,13 +16,14 @@ struct HarfDizisi {
     char32_t adim;
     char32_t ilkKarsilik;
 };
-// Inclusive ranges are packed as a | (b - a) << 21.
+
+// The code points ilk to son, both included.
+struct Aralik {
+    char32_t ilk;
+    char32_t son;
+};
 
 #include "unicode_veri.inc"
-
-constexpr char32_t ilkNokta(uint32_t paket) {
-    return paket & 0x1FFFFF;
-}
 
 template <size_t N>
 char32_t esle(const HarfDizisi (&tablo)[N], char32_t c) {
@@ -34,12 +35,12 @@ char32_t esle(const HarfDizisi (&tablo)[N], char32_t c) {
     return e.ilkKarsilik + (c - e.bas);
 }
 
-// Whether c lies in one of the inclusive ranges of a sorted table.
+// Whether c lies in one of the ranges of a sorted table.
 template <size_t N>
-bool araliktaMi(const uint32_t (&tablo)[N], char32_t c) {
-    auto it =
-        std::upper_bound(std::begin(tablo), std::end(tablo), c, [](char32_t d, uint32_t e) { return d < ilkNokta(e); });
-    return it != std::begin(tablo) && c <= ilkNokta(*std::prev(it)) + (*std::prev(it) >> 21);
+bool araliktaMi(const Aralik (&tablo)[N], char32_t c) {
+    auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
+                               [](char32_t d, const Aralik& a) { return d < a.ilk; });
+    return it != std::begin(tablo) && c <= std::prev(it)->son;
 }
 
 bool devamBaytiMi(unsigned char b) {
@@ -154,24 +155,7 @@ char32_t kucukHarf(char32_t c) {
 }
 
 bool yazdirilabilirMi(char32_t c) {
-    // The ranges as distances, in 7-bit groups: half the size of packed ranges.
-    char32_t sonraki = 0;  // the first code point after the ranges read so far
-    size_t i = 0;
-    const auto oku = [&i]() {
-        char32_t n = 0;
-        for (int kaydir = 0;; kaydir += 7) {
-            const uint8_t b = yazdirilabilirAdimlari[i++];
-            n |= char32_t(b & 0x7F) << kaydir;
-            if (!(b & 0x80)) return n;
-        }
-    };
-    while (i < std::size(yazdirilabilirAdimlari)) {
-        const char32_t bas = sonraki + oku();
-        sonraki = bas + oku();
-        if (c < bas) return false;
-        if (c < sonraki) return true;
-    }
-    return false;
+    return araliktaMi(yazdirilabilirAraliklari, c);
 }
 
 bool boslukMu(char32_t c) {

@@ -30,18 +30,15 @@ else()
 endif()
 
 # An earlier release's folder that Windows takes for the distribution folder
-# (names compared as Windows compares them: tools/ad_kurali.py) would be the new
-# release's own folder.
+# (names compared as Windows compares them, through its upper-case table:
+# tools/ad_kurali.py) would be the new release's own folder.
 if(DEFINED KURULUM_ESKI AND NOT KURULUM_ESKI STREQUAL "")
-  if(NOT DEFINED KURULUM_UCD)
-    set(KURULUM_UCD /usr/share/unicode)
-  endif()
   if(DEFINED Python3_EXECUTABLE)
     set(ad_kurali_python "${Python3_EXECUTABLE}")
   else()
     find_program(ad_kurali_python NAMES python3 REQUIRED)
   endif()
-  execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py" "${KURULUM_UCD}"
+  execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py"
                           same "${KURULUM_DAGITIM}" "${KURULUM_ESKI}"
                   OUTPUT_VARIABLE ayni_adlar RESULT_VARIABLE sonuc ERROR_VARIABLE hata)
   if(NOT sonuc EQUAL 0)
@@ -49,7 +46,7 @@ if(DEFINED KURULUM_ESKI AND NOT KURULUM_ESKI STREQUAL "")
   endif()
   string(REGEX REPLACE "\n.*" "" ilk_ayni "${ayni_adlar}")
   if(NOT ayni_adlar STREQUAL "")
-    ayar_hatasi(KURULUM_ESKI "\"${ilk_ayni}\" is the distribution folder \"${KURULUM_DAGITIM}\" to Windows (names compared without regard to letter case)")
+    ayar_hatasi(KURULUM_ESKI "\"${ilk_ayni}\" is the distribution folder \"${KURULUM_DAGITIM}\" to Windows (names compared through its upper-case table)")
   endif()
 endif()
 

@@ -5,7 +5,7 @@ namespace vornik {
 
 bool Kurulum::alphacamAcik() {
     for (const std::string& ad : os_.surecAdlari()) {
-        if (adlarAyniMi(ad, "Acam.exe")) return true;
+        if (kelimeyleAyniMi(ad, "Acam.exe")) return true;
     }
     return false;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
 
 #include "yol.h"
@@ -46,8 +45,8 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
                                 ? hedef
                                 : istenenHedefSiniriMetni));
         }
-        if (adlarAyniMi(a, "/yukselt")) yukseltilmis = true;
-        if (adlarAyniMi(a, "/kaldir")) kaldir = true;
+        if (kelimeyleAyniMi(a, "/yukselt")) yukseltilmis = true;
+        if (kelimeyleAyniMi(a, "/kaldir")) kaldir = true;
         if (a == "/kopyayiSil=makine") kopyaSilmeKapsami = KayitKoku::makine;
         if (a == "/kopyayiSil=kullanici") kopyaSilmeKapsami = KayitKoku::kullanici;
         if (a.starts_with("/bekle=")) {
@@ -55,11 +54,11 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
             const char* son = a.data() + a.size();
             if (std::from_chars(a.data() + 7, son, t).ptr == son && t != 0) beklenecekSurecler.push_back(t);
         }
-        if (adlarAyniMi(a, "/msi")) msi = true;
-        for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || adlarAyniMi(a, s);
-        for (std::string_view s : yardimAnahtarlari) yardim = yardim || adlarAyniMi(a, s);
+        if (kelimeyleAyniMi(a, "/msi")) msi = true;
+        for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || kelimeyleAyniMi(a, s);
+        for (std::string_view s : yardimAnahtarlari) yardim = yardim || kelimeyleAyniMi(a, s);
         if (a.size() > logOnEki.size() &&
-            adlarAyniMi(std::string_view(a).substr(0, logOnEki.size()), logOnEki)) {
+            kelimeyleAyniMi(std::string_view(a).substr(0, logOnEki.size()), logOnEki)) {
             // The C runtime takes the quotes of /LOG="C:\a b\x.log" away; a caller
             // that splits its command line otherwise may leave them.
             std::string_view yol = std::string_view(a).substr(logOnEki.size());
@@ -216,18 +215,7 @@ Sonuc<std::vector<Girdi>> Kurulum::listele(std::string_view yol) {
 }
 
 Sonuc<std::vector<Girdi>> Kurulum::siraliGirdiler(Sonuc<std::vector<Girdi>> s) {
-    // By name, through pointers and the C library's qsort: one small comparison
-    // instead of the sorting templates made for Girdi, which moves strings around.
-    const size_t n = s.deger.size();
-    const std::unique_ptr<Girdi*[]> sira(new Girdi*[n]);
-    for (size_t i = 0; i < n; ++i) sira[i] = &s.deger[i];
-    std::qsort(sira.get(), n, sizeof(Girdi*), [](const void* a, const void* b) {
-        return (*static_cast<Girdi* const*>(a))->ad.compare((*static_cast<Girdi* const*>(b))->ad);
-    });
-    std::vector<Girdi> sirali;
-    sirali.reserve(n);
-    for (size_t i = 0; i < n; ++i) sirali.push_back(std::move(*sira[i]));
-    s.deger = std::move(sirali);
+    std::sort(s.deger.begin(), s.deger.end(), [](const Girdi& a, const Girdi& b) { return a.ad < b.ad; });
     return s;
 }
 

@@ -8,39 +8,39 @@ namespace vornik {
 
 namespace {
 
-// Code points bas, bas+adim, ... up to son map to themselves plus fark; bas, son
-// and adim packed as bas | (son - bas) << 21 | (adim - 1) << 29.
-struct UnicodeDizisi {
-    uint32_t paket;
-    int32_t fark;
+// The code points bas, bas + adim, ... up to son map to ilkKarsilik,
+// ilkKarsilik + adim, ...
+struct HarfDizisi {
+    char32_t bas;
+    char32_t son;
+    char32_t adim;
+    char32_t ilkKarsilik;
 };
-// Inclusive ranges are packed as a | (b - a) << 21.
+
+// The code points ilk to son, both included.
+struct Aralik {
+    char32_t ilk;
+    char32_t son;
+};
 
 #include "unicode_veri.inc"
 
-constexpr char32_t ilkNokta(uint32_t paket) {
-    return paket & 0x1FFFFF;
-}
-
 template <size_t N>
-char32_t esle(const UnicodeDizisi (&tablo)[N], char32_t c) {
+char32_t esle(const HarfDizisi (&tablo)[N], char32_t c) {
     auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
-                               [](char32_t d, const UnicodeDizisi& e) { return d < ilkNokta(e.paket); });
+                               [](char32_t d, const HarfDizisi& e) { return d < e.bas; });
     if (it == std::begin(tablo)) return c;
-    const UnicodeDizisi& e = *std::prev(it);
-    const char32_t bas = ilkNokta(e.paket);
-    const char32_t son = bas + ((e.paket >> 21) & 0xFF);
-    const char32_t adim = 1 + (e.paket >> 29);
-    if (c > son || (c - bas) % adim != 0) return c;
-    return static_cast<char32_t>(static_cast<int32_t>(c) + e.fark);
+    const HarfDizisi& e = *std::prev(it);
+    if (c > e.son || (c - e.bas) % e.adim != 0) return c;
+    return e.ilkKarsilik + (c - e.bas);
 }
 
-// Whether c lies in one of the inclusive ranges of a sorted table.
+// Whether c lies in one of the ranges of a sorted table.
 template <size_t N>
-bool araliktaMi(const uint32_t (&tablo)[N], char32_t c) {
-    auto it =
-        std::upper_bound(std::begin(tablo), std::end(tablo), c, [](char32_t d, uint32_t e) { return d < ilkNokta(e); });
-    return it != std::begin(tablo) && c <= ilkNokta(*std::prev(it)) + (*std::prev(it) >> 21);
+bool araliktaMi(const Aralik (&tablo)[N], char32_t c) {
+    auto it = std::upper_bound(std::begin(tablo), std::end(tablo), c,
+                               [](char32_t d, const Aralik& a) { return d < a.ilk; });
+    return it != std::begin(tablo) && c <= std::prev(it)->son;
 }
 
 bool devamBaytiMi(unsigned char b) {
@@ -155,24 +155,7 @@ char32_t kucukHarf(char32_t c) {
 }
 
 bool yazdirilabilirMi(char32_t c) {
-    // The ranges as distances, in 7-bit groups: half the size of packed ranges.
-    char32_t sonraki = 0;  // the first code point after the ranges read so far
-    size_t i = 0;
-    const auto oku = [&i]() {
-        char32_t n = 0;
-        for (int kaydir = 0;; kaydir += 7) {
-            const uint8_t b = yazdirilabilirAdimlari[i++];
-            n |= char32_t(b & 0x7F) << kaydir;
-            if (!(b & 0x80)) return n;
-        }
-    };
-    while (i < std::size(yazdirilabilirAdimlari)) {
-        const char32_t bas = sonraki + oku();
-        sonraki = bas + oku();
-        if (c < bas) return false;
-        if (c < sonraki) return true;
-    }
-    return false;
+    return araliktaMi(yazdirilabilirAraliklari, c);
 }
 
 bool boslukMu(char32_t c) {
@@ -225,6 +208,25 @@ bool adlarAyniMi(std::string_view a, std::string_view b) {
         if (buyukHarf(x.sonraki()) != buyukHarf(y.sonraki())) return false;
     }
     return x.bittiMi() && y.bittiMi();
+}
+
+bool kelimeyleAyniMi(std::string_view metin, std::string_view kelime) {
+    // Unicode's simple case folding (CaseFolding.txt, C and S) gives an ASCII letter
+    // from ASCII letters and from these two alone.
+    const auto katla = [](char32_t c) -> char32_t {
+        if (c >= 'A' && c <= 'Z') return c + 0x20;
+        if (c == 0x017F) return 's';  // ſ, the long s
+        if (c == 0x212A) return 'k';  // the Kelvin sign
+        return c;
+    };
+    size_t i = 0;
+    for (const char k : kelime) {
+        if (i == metin.size()) return false;
+        const KodNoktasi n = kodNoktasiOku(metin, i);
+        if (!n.gecerli || katla(n.deger) != katla(static_cast<unsigned char>(k))) return false;
+        i += n.uzunluk;
+    }
+    return i == metin.size();
 }
 
 std::string tirnakla(std::string_view m) {

@@ -1,5 +1,5 @@
 // Text handling: UTF-8 inside the program, UTF-16 only at the Windows boundary,
-// Unicode case rules, and the log's formatting verbs.
+// Windows' rule for names and Unicode's case rules, and the log's formatting verbs.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,10 @@ void kodNoktasiEkle(std::string& hedef, char32_t deger);
 std::u16string utf16ya(std::string_view metin);
 std::string utf8e(std::u16string_view metin);
 
-// Unicode's simple upper-case mapping of one UTF-16 code unit (the Basic
-// Multilingual Plane; surrogates and unmapped units stay as they are), simple
-// lower-casing, and the printable test (letters, marks, numbers, punctuation,
-// symbols and the ASCII blank).
+// The upper case of one UTF-16 code unit by Windows' own table, the one NTFS keeps
+// in each volume ($UpCase; surrogates and unmapped units stay as they are);
+// Unicode's simple lower-casing, and the printable test (letters, marks, numbers,
+// punctuation, symbols and the ASCII blank).
 char16_t buyukHarf(char16_t c);
 char32_t kucukHarf(char32_t c);
 bool yazdirilabilirMi(char32_t c);
@@ -44,11 +44,17 @@ std::string kucukHarfle(std::string_view metin);
 
 // Windows' rule for file and folder names, the one comparison the installer makes
 // of names: ordinal over the UTF-16 form (as utf16ya gives it), each code unit
-// upper-cased by buyukHarf, no locale. "ı", "i" and "I" are one name; "İ" is
-// another. adAnahtari gives the form two names share exactly when they are the
-// same name (UTF-8 again).
+// upper-cased by buyukHarf, no locale, as NTFS and CompareStringOrdinal with
+// ignore-case compare. "i" and "I" are one letter; "ı" and "İ" are two others.
+// adAnahtari gives the form two names share exactly when they are the same name
+// (UTF-8 again).
 std::string adAnahtari(std::string_view ad);
 bool adlarAyniMi(std::string_view a, std::string_view b);
+
+// Whether a text is an ASCII word (a switch, a process name) under Unicode's
+// simple case folding: ASCII letters without regard to case, "ſ" for s and the
+// Kelvin sign for k; every other code point only as itself.
+bool kelimeyleAyniMi(std::string_view metin, std::string_view kelime);
 
 // A value for the formatting verbs %s, %d, %q and %v. It refers to the text it
 // is given, so a temporary string or error is refused: name it first.

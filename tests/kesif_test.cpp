@@ -117,6 +117,11 @@ TEST_F(Kesif, ProgramFilesTaramasi) {
          {"C:\\PF\\Vero Software\\Alphacam\\StartUp"},
          {},
          {"C:\\PF\\Vero Software\\Alphacam\\StartUp"}},
+        {"ı ile I iki klasör, iki hedef: NTFS'in ayırdığı",
+         {{"ProgramFiles", "C:\\PF"}},
+         {"C:\\PF\\Vero Software\\Alphacam Işık\\StartUp", "C:\\PF\\Vero Software\\Alphacam ışık\\StartUp"},
+         {},
+         {"C:\\PF\\Vero Software\\Alphacam Işık\\StartUp", "C:\\PF\\Vero Software\\Alphacam ışık\\StartUp"}},
         {"StartUp bir dosya", {{"ProgramFiles", "C:\\PF"}}, {}, {"C:\\PF\\Vero Software\\Alphacam\\StartUp"}, {}},
     };
     for (const Durum& d : durumlar) {

@@ -29,6 +29,10 @@ TEST(AnahtarTarama, HarfDuyarsizVeYalnizcaTamEslesme) {
         {{"/KALDIR"}, false, false, true},
         {{"/yukselt", "/kaldir"}, false, true, true},
         {{"kaldir"}, false, false, false},
+        // Unicode's simple case folding: ſ is s and the Kelvin sign k; ı and İ are neither i nor I.
+        {{"/ſeſſiz", "/\u212Aaldir"}, true, false, true},
+        {{"/SESSİZ", "/kaldır", "/YÜKSELT"}, false, false, false},
+        {{"/sessız", "/KALDIR", "/yukseİt"}, false, false, true},
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;

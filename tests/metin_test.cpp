@@ -32,19 +32,22 @@ TEST(Metin, AdlarWindowsunKuraliylaBuyukHarfeCevrilerekKarsilastirilir) {
         {"Acam.exe", "ACAM.EXE", true},
         {"Acam.exe", "AcamHelper.exe", false},
         {"vornik rudir.ARB", "Vornik Rudir.arb", true},
-        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},  // final sigma too: its upper case is Σ
+        {"ΣΊΣΥΦΟΣ", "σίσυφοσ", true},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", false},  // final sigma has no upper case in Windows' table
         {"straße", "STRASSE", false},   // one unit for one unit: ß has no simple upper case
         {"\u212A", "k", false},         // the Kelvin sign is upper case already; k becomes K
         {"\u212A", "K", false},
-        // The Turkish i's as Unicode's simple upper-case mapping takes them.
-        {"ı", "I", true},
-        {"ı", "i", true},
-        {"i", "I", true},
-        {"İ", "i", false},
-        {"İ", "I", false},
-        {"İ", "ı", false},
+        // Turkish names: ı and İ are letters of their own, as NTFS keeps them.
+        {"Hakkinda.bmp", "HAKKINDA.BMP", true},
+        {"Hakkinda.bmp", "Hakkında.bmp", false},
+        {"Hakkında.bmp", "HAKKıNDA.BMP", true},
         {"Hakkinda.bmp", "HAKKİNDA.BMP", false},
-        {"Hakkinda.bmp", "hakkında.bmp", true},
+        {"Vornik Rudir", "Vornık Rudır", false},
+        {"ŞEKİLLER", "şekiller", false},
+        {"ŞEKİLLER", "şekİller", true},
+        {"Çizim Ayarları.txt", "ÇİZİM AYARLARı.TXT", false},
+        {"Çizim Ayarları.txt", "çizim ayarları.TXT", true},
+        {"Ölçü Örgüsü", "ÖLÇÜ ÖRGÜSÜ", true},
         {"a", "ab", false},
         {"", "", true},
         // Beyond the BMP each surrogate stays itself: Deseret letters are not paired.
@@ -59,7 +62,73 @@ TEST(Metin, AdlarWindowsunKuraliylaBuyukHarfeCevrilerekKarsilastirilir) {
         EXPECT_EQ(adAnahtari(d.a) == adAnahtari(d.b), d.esit) << d.a << " ~ " << d.b;
     }
     EXPECT_EQ(adAnahtari("Vornik Rudir.arb"), "VORNIK RUDIR.ARB");
-    EXPECT_EQ(adAnahtari("ıiİ"), "IIİ");
+    EXPECT_EQ(adAnahtari("ıiİ"), "ıIİ");
+    EXPECT_EQ(adAnahtari("Hakkında ağaç öğüş"), "HAKKıNDA AĞAÇ ÖĞÜŞ");
+}
+
+// Windows' upper-case table where it matters, letter by letter: what NTFS takes
+// for one letter and what it keeps apart.
+TEST(Metin, WindowsunBuyukHarfTablosu) {
+    struct Durum {
+        const char* a;
+        const char* b;
+        bool esit;
+    } durumlar[] = {
+        {"i", "I", true},
+        {"ı", "I", false},
+        {"ı", "i", false},
+        {"İ", "i", false},
+        {"İ", "I", false},
+        {"İ", "ı", false},
+        {"ş", "Ş", true},
+        {"ğ", "Ğ", true},
+        {"ç", "Ç", true},
+        {"ö", "Ö", true},
+        {"ü", "Ü", true},
+        {"σ", "Σ", true},
+        {"ς", "Σ", false},
+        {"ς", "σ", false},
+        {"ſ", "s", false},
+        {"ſ", "S", false},
+        {"\u00B5", "\u03BC", false},  // the micro sign and mu
+        {"\u03BC", "\u039C", true},
+        {"ǅ", "Ǆ", false},  // the title-case digraph maps to nothing
+        {"ǆ", "Ǆ", true},
+        {"ⴀ", "Ⴀ", true},     // Georgian Nuskhuri and Asomtavruli
+        {"ა", "Ა", false},   // Mkhedruli and Mtavruli: paired after the table
+        {"ꭰ", "Ꭰ", false},   // Cherokee: its small letters came after the table
+        {"ß", "ẞ", false},
+        {"\U00010428", "\U00010400", false},  // a surrogate pair is never case-mapped
+    };
+    for (const Durum& d : durumlar) {
+        EXPECT_EQ(adlarAyniMi(d.a, d.b), d.esit) << d.a << " ~ " << d.b;
+        EXPECT_EQ(adAnahtari(d.a) == adAnahtari(d.b), d.esit) << d.a << " ~ " << d.b;
+    }
+}
+
+// Switches and process names: Unicode's simple case folding of ASCII words.
+TEST(Metin, KelimelerUnicodeunKatlamasiylaKarsilastirilir) {
+    struct Durum {
+        const char* metin;
+        const char* kelime;
+        bool esit;
+    } durumlar[] = {
+        {"/SESSIZ", "/sessiz", true},
+        {"/Sessiz", "/sessiz", true},
+        {"/SESSİZ", "/sessiz", false},
+        {"/sessız", "/sessiz", false},
+        {"/kaldır", "/kaldir", false},
+        {"/ſessiz", "/sessiz", true},        // the long s folds to s
+        {"/\u212Aaldir", "/kaldir", true},  // the Kelvin sign to k
+        {"ACAM.EXE", "Acam.exe", true},
+        {"AcamHelper.exe", "Acam.exe", false},
+        {"Acam.ex", "Acam.exe", false},
+        {"/log=", "/LOG=", true},
+        {"/msi\xFF", "/msi", false},
+        {"/ms\xFF", "/msi", false},
+        {"", "", true},
+    };
+    for (const Durum& d : durumlar) EXPECT_EQ(kelimeyleAyniMi(d.metin, d.kelime), d.esit) << d.metin;
 }
 
 TEST(Metin, KucukHarfVeBoslukKirpma) {
@@ -109,11 +178,13 @@ TEST(Metin, Bicimleme) {
 namespace vornik {
 namespace {
 
-// Every code point checked against the database files themselves.
-TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
-    std::vector<char32_t> buyuk(0x110000), kucuk(0x110000);
+// Every code point checked against the database files themselves, and every
+// code unit's upper case against Windows' table as the build read it from mkntfs's
+// volume (its md5 checked there).
+TEST(Metin, TablolarKaynaklariylaAyni) {
+    std::vector<char32_t> kucuk(0x110000);
     std::vector<bool> yazdirilabilir(0x110000), bosluk(0x110000);
-    for (char32_t c = 0; c < 0x110000; ++c) buyuk[c] = kucuk[c] = c;
+    for (char32_t c = 0; c < 0x110000; ++c) kucuk[c] = c;
 
     auto satirlar = [](const std::string& dosya, auto&& f) {
         std::ifstream girdi(std::string(KURULUM_UCD) + "/" + dosya);
@@ -139,7 +210,6 @@ TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
         }
         const char32_t bas = a[1].ends_with(", Last>") ? aralikBasi : c;
         for (char32_t k = bas; k <= c; ++k) {
-            if (!a[12].empty()) buyuk[k] = sayi(a[12]);
             if (!a[13].empty()) kucuk[k] = sayi(a[13]);
             yazdirilabilir[k] = std::string("LMNPS").find(a[2][0]) != std::string::npos || k == 0x20;
         }
@@ -153,10 +223,19 @@ TEST(Metin, TablolarUnicodeVeritabaniylaAyni) {
         for (char32_t k = bas; k <= son; ++k) bosluk[k] = true;
     });
 
+    std::ifstream tablo(KURULUM_BUYUK_HARF_TABLOSU, std::ios::binary);
+    ASSERT_TRUE(tablo) << KURULUM_BUYUK_HARF_TABLOSU;
+    std::vector<char16_t> windows(0x10000);
+    for (char16_t& b : windows) {
+        unsigned char c[2];
+        ASSERT_TRUE(tablo.read(reinterpret_cast<char*>(c), 2));
+        b = static_cast<char16_t>(c[0] | c[1] << 8);
+    }
+
     int farklar = 0;
     for (char32_t c = 0; c < 0x110000 && farklar < 10; ++c) {
         // Upper case by UTF-16 code unit: within the BMP only.
-        const bool buyukFarkli = c < 0x10000 && buyukHarf(static_cast<char16_t>(c)) != buyuk[c];
+        const bool buyukFarkli = c < 0x10000 && buyukHarf(static_cast<char16_t>(c)) != windows[c];
         if (buyukFarkli || kucukHarf(c) != kucuk[c] || yazdirilabilirMi(c) != yazdirilabilir[c] ||
             boslukMu(c) != bosluk[c]) {
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);

@@ -52,7 +52,8 @@ TEST(Payload, OkumaKopyasizVeBaytBaytSorguAdKuraliyla) {
     EXPECT_TRUE(agac.varMi("payload/Vornik.TXT"));
     // A name found on a disk is looked up as Windows compares names.
     EXPECT_TRUE(agac.varMi("payload/vornik.txt"));
-    EXPECT_TRUE(agac.varMi("PAYLOAD/VORNıK.txt"));
+    EXPECT_TRUE(agac.varMi("PAYLOAD/VORNIK.txt"));
+    EXPECT_FALSE(agac.varMi("PAYLOAD/VORNıK.txt"));  // ı and İ are letters of their own
     EXPECT_FALSE(agac.varMi("payload/VORNİK.TXT"));
     EXPECT_FALSE(agac.varMi("payload/Vornik.TXT "));
     EXPECT_TRUE(agac.oku("payload/vornik.txt").hata);  // the tree's own path, byte for byte

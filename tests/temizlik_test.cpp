@@ -105,6 +105,7 @@ TEST_F(Temizlik, OkunamayanHedefSessizceAtlanir) {
 }
 
 struct EskiDurumu {
+    const char* testAdi;  // the case's name after the test's: Durumlar/EskiAdlari.…/testAdi
     const char* eski;
     std::vector<std::string> loglar;
 };
@@ -125,11 +126,15 @@ TEST_P(EskiAdlari, BosBoslukVeDagitimAdiAtlanir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, EskiAdlari,
-    testing::Values(EskiDurumu{"|A||", {"eski klasör silindi: \"A\""}}, EskiDurumu{"Vornik Rudir| |\t", {}},
-                    EskiDurumu{"A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
-                    EskiDurumu{"", {}},
-                    // The distribution folder in another letter case stays: ı and i are one to the rule.
-                    EskiDurumu{"vornik RUDIR", {}}, EskiDurumu{"VORNIK RUDıR|a", {"eski klasör silindi: \"a\""}}));
+    testing::Values(EskiDurumu{"BosAdlarAtlanir", "|A||", {"eski klasör silindi: \"A\""}},
+                    EskiDurumu{"DagitimAdiVeBosluklarAtlanir", "Vornik Rudir| |\t", {}},
+                    EskiDurumu{"AyniAdIkiKez", "A|A", {"eski klasör silindi: \"A\"", "eski klasör silindi: \"A\""}},
+                    EskiDurumu{"Bos", "", {}},
+                    // The distribution folder in another letter case stays; with ı the name is another
+                    // folder's, which is not there, and the distribution folder stays too.
+                    EskiDurumu{"DagitimAdiBaskaHarfle", "vornik RUDIR", {}},
+                    EskiDurumu{"NoktasizIBaskaKlasor", "VORNIK RUDıR|a", {"eski klasör silindi: \"a\""}}),
+    [](const testing::TestParamInfo<EskiDurumu>& d) { return std::string(d.param.testAdi); });
 
 TEST_F(Temizlik, ArtiklarUzantiyaVePayloadAdinaGore) {
     const std::string d = "C:\\S\\Vornik Rudir";

@@ -326,8 +326,9 @@ TEST_F(Yazma, DosyaAdindaKlasorVarsaHedefDuser) {
 // A file already in the distribution folder under a name Windows takes for a
 // release's file is that file: left alone with the same bytes, replaced under its
 // own name otherwise, never removed as a leftover. The payload has "Ikon.bmp":
-// "ıkon.bmp" and "ikon.BMP" are that name to the rule, "İkon.bmp" is not.
+// "ikon.BMP" is that name to the rule, "ıkon.bmp" and "İkon.bmp" are not.
 struct BaskaHarfDurumu {
+    const char* testAdi;              // the case's name after the test's: Durumlar/BaskaHarfliDosya.…/testAdi
     const char* ne;
     const char* ad;                   // the file in the folder before
     const char* icerik;               // its bytes
@@ -363,14 +364,19 @@ std::map<std::string, std::string> surumle(std::map<std::string, std::string> fa
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, BaskaHarfliDosya,
     testing::Values(
-        BaskaHarfDurumu{"başka harfli, aynı baytlar", "vornik rudir.ARB", "ARB", surumle({{"vornik rudir.ARB", "ARB"}}),
-                        false},
-        BaskaHarfDurumu{"başka harfli, eski baytlar", "VORNIK RUDIR.ARB", "eski",
+        BaskaHarfDurumu{"BaskaHarfliAyniBaytlar", "başka harfli, aynı baytlar", "vornik rudir.ARB", "ARB",
+                        surumle({{"vornik rudir.ARB", "ARB"}}), false},
+        BaskaHarfDurumu{"BaskaHarfliEskiBaytlar", "başka harfli, eski baytlar", "VORNIK RUDIR.ARB", "eski",
                         surumle({{"VORNIK RUDIR.ARB", "ARB"}}), false},
-        BaskaHarfDurumu{"ı büyük harfle I, aynı baytlar", "ıkon.bmp", "BM", surumle({{"ıkon.bmp", "BM"}}), false},
-        BaskaHarfDurumu{"i büyük harfle I, eski baytlar", "ikon.BMP", "eski", surumle({{"ikon.BMP", "BM"}}), false},
-        BaskaHarfDurumu{"İ kendisi kalır: başka ad, artık", "İkon.bmp", "BM", surumle({}), true},
-        BaskaHarfDurumu{"yalnızca benzeyen artık", "VORNİK RUDİR.ARB", "ARB", surumle({}), true}));
+        BaskaHarfDurumu{"NoktasizIBaskaAdArtik", "ı kendisi kalır: başka ad, artık", "ıkon.bmp", "BM", surumle({}),
+                        true},
+        BaskaHarfDurumu{"KucukIEskiBaytlar", "i büyük harfle I, eski baytlar", "ikon.BMP", "eski",
+                        surumle({{"ikon.BMP", "BM"}}), false},
+        BaskaHarfDurumu{"NoktaliBuyukIBaskaAdArtik", "İ kendisi kalır: başka ad, artık", "İkon.bmp", "BM", surumle({}),
+                        true},
+        BaskaHarfDurumu{"YalnizcaBenzeyenArtik", "yalnızca benzeyen artık", "VORNİK RUDİR.ARB", "ARB", surumle({}),
+                        true}),
+    [](const testing::TestParamInfo<BaskaHarfDurumu>& d) { return std::string(d.param.testAdi); });
 
 }  // namespace
 }  // namespace vornik

@@ -8,6 +8,8 @@ paketler=(
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool imagemagick
   python3-pefile osslsigncode openssl hyperfine
+  # Windows' upper-case table for names: mkntfs writes it into a scratch volume, ntfscat reads it.
+  ntfs-3g
   wixl msitools python3-olefile
   # Signing with a key on a token: OpenSSL's pkcs11 engine; the tests' software token and its tool.
   libengine-pkcs11-openssl softhsm2 opensc

@@ -8,9 +8,9 @@ themselves is left out, and named: it would be installed on every machine
 (Thumbs.db, ehthumbs.db, desktop.ini, .DS_Store, ._* files, Office's ~$ lock
 files, and folders such as __MACOSX and $RECYCLE.BIN). Stops, changing nothing,
 when the distribution folder is missing or holds no add-in project (*.arb) at its
-top, or when it holds names that Windows takes for one (letters compared without
-regard to case, as tools/ad_kurali.py does: "Menu.bmp" and "menu.BMP"), of which
-only one could be installed. Prints each file copied and removed, and the files and
+top, or when it holds names that Windows takes for one (letters compared through
+Windows' upper-case table, as tools/ad_kurali.py does: "Menu.bmp" and "menu.BMP",
+not "Hakkinda.bmp" and "Hakkında.bmp"), of which only one could be installed. Prints each file copied and removed, and the files and
 bytes the payload holds.
 """
 import argparse
@@ -49,8 +49,6 @@ def main():
     ayrac.add_argument("hedef", metavar="PAYLOAD_FOLDER", nargs="?",
                        default=os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "payload")),
                        help="the folder the build embeds (default: the repository's payload/)")
-    ayrac.add_argument("--ucd", default=ad_kurali.VARSAYILAN_UCD,
-                       help="the Unicode Character Database (default: %(default)s, Debian's unicode-data)")
     secenekler = ayrac.parse_args()
     kaynak, hedef = secenekler.kaynak, secenekler.hedef
     if not os.path.isdir(kaynak):
@@ -75,7 +73,11 @@ def main():
                 istenen[yol] = False
     if not any(not klasor and os.sep not in yol and yol.lower().endswith(".arb") for yol, klasor in istenen.items()):
         sys.exit("payload_hazirla: no add-in project (*.arb) in %s" % kaynak)
-    cakisanlar = ad_kurali.collisions(sorted(istenen), ad_kurali.ucd_upper(secenekler.ucd))
+    try:
+        tablo = ad_kurali.windows_table()
+    except ad_kurali.TableError as e:
+        sys.exit("payload_hazirla: %s" % e)
+    cakisanlar = ad_kurali.collisions(sorted(istenen), tablo)
     if cakisanlar:
         sys.exit("payload_hazirla: names Windows takes for one (letters compared without regard to case) in %s: %s"
                  % (kaynak, "; ".join("%s and %s" % c for c in cakisanlar)))

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the payload folder into sources that embed it in the executable.
 
-Usage: payload_uret.py PAYLOAD_FOLDER OUT_ASM OUT_CPP DEPFILE SETTINGS [UCD_FOLDER]
+Usage: payload_uret.py PAYLOAD_FOLDER OUT_ASM OUT_CPP DEPFILE SETTINGS
 
 OUT_ASM brings each distinct content in once with the assembler's .incbin (the
 bytes never pass through a C++ source); files with identical bytes (found by
@@ -16,9 +16,8 @@ DEPFILE names every file and folder read, so that any change in the folder runs
 this again. OUT_ASM is written every time, since the bytes it brings in may have
 changed while its text did not; OUT_CPP only when its text changes.
 
-Names that Windows would take for one (compared by tools/ad_kurali.py, with the
-Unicode Character Database in UCD_FOLDER, /usr/share/unicode by default) stop it:
-only one of the files could be installed.
+Names that Windows would take for one (compared by tools/ad_kurali.py, with
+Windows' upper-case table) stop it: only one of the files could be installed.
 """
 import filecmp
 import hashlib
@@ -95,12 +94,15 @@ def write_if_changed(path, text):
 
 def main():
     folder, out_asm, out_cpp, depfile, settings = sys.argv[1:6]
-    ucd = sys.argv[6] if len(sys.argv) > 6 else ad_kurali.VARSAYILAN_UCD
     root = os.fsencode(os.path.abspath(folder))
     if not os.path.isdir(root):
         sys.exit("payload folder not found: " + folder)
     tree = walk(root)
-    pairs = ad_kurali.collisions([rel for rel, _ in tree if rel], ad_kurali.ucd_upper(ucd))
+    try:
+        table = ad_kurali.windows_table()
+    except ad_kurali.TableError as e:
+        sys.exit("payload %s: %s" % (folder, e))
+    pairs = ad_kurali.collisions([rel for rel, _ in tree if rel], table)
     if pairs:
         sys.exit("payload %s: names Windows takes for one (letters compared without regard to case): %s" % (
             folder, "; ".join("%s and %s" % (os.fsdecode(a), os.fsdecode(b)) for a, b in pairs)))

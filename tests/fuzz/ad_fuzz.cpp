@@ -1,11 +1,10 @@
 // The name comparison against a reference: two UTF-16 names are one when their
-// code units are equal through a flat upper-case table read from the Unicode
-// Character Database here (field 12 of UnicodeData.txt, within the BMP).
+// code units are equal through Windows' upper-case table, as the build read it
+// from a volume that mkntfs formats (windows_buyuk_harf.bin).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +18,11 @@ struct Tablo {
     std::vector<char16_t> buyuk = std::vector<char16_t>(0x10000);
     std::vector<std::vector<char16_t>> kaynaklar = std::vector<std::vector<char16_t>>(0x10000);  // units mapping to each
     Tablo() {
-        for (uint32_t c = 0; c < 0x10000; ++c) buyuk[c] = static_cast<char16_t>(c);
-        std::ifstream f(std::string(KURULUM_UCD) + "/UnicodeData.txt");
-        if (!f) std::abort();
-        for (std::string satir; std::getline(f, satir);) {
-            std::vector<std::string> alan;
-            std::stringstream ss(satir);
-            for (std::string a; std::getline(ss, a, ';');) alan.push_back(a);
-            const unsigned long c = std::stoul(alan[0], nullptr, 16);
-            if (alan.size() > 12 && !alan[12].empty() && c < 0x10000) {
-                const unsigned long u = std::stoul(alan[12], nullptr, 16);
-                if (u < 0x10000) buyuk[c] = static_cast<char16_t>(u);
-            }
+        std::ifstream f(KURULUM_BUYUK_HARF_TABLOSU, std::ios::binary);
+        for (char16_t& b : buyuk) {
+            unsigned char c[2];
+            if (!f.read(reinterpret_cast<char*>(c), 2)) std::abort();
+            b = static_cast<char16_t>(c[0] | c[1] << 8);
         }
         for (uint32_t c = 0; c < 0x10000; ++c) kaynaklar[buyuk[c]].push_back(static_cast<char16_t>(c));
     }

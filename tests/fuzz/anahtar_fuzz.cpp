@@ -1,6 +1,7 @@
-// Switch parsing against a reference: each switch is recognised by the name
-// rule wherever it stands, /LOG= takes the last value (its quotes taken off),
+// Switch parsing against a reference: each switch is recognised under Unicode's
+// simple case folding wherever it stands, /LOG= takes the last value (its quotes taken off),
 // and anything else changes nothing.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,26 @@ void kontrol(bool dogru, const char* ne, const std::vector<std::string>& a) {
     std::abort();
 }
 
+// Unicode's simple case folding, written out for ASCII words: a code point that
+// CaseFolding.txt (C and S) folds to an ASCII letter is that letter's other case,
+// U+017F or U+212A.
+std::u32string katla(const std::string& a) {
+    std::u32string k;
+    for (size_t i = 0; i < a.size();) {
+        const KodNoktasi n = kodNoktasiOku(a, i);
+        i += n.uzunluk;
+        char32_t c = n.gecerli ? n.deger : 0xFFFD;
+        if (c < 0x80) c = static_cast<char32_t>(std::tolower(static_cast<int>(c)));
+        if (c == 0x017F) c = 's';
+        if (c == 0x212A) c = 'k';
+        k += c;
+    }
+    return k;
+}
+
 bool biri(const std::string& a, std::initializer_list<const char*> anahtarlar) {
     for (const char* s : anahtarlar) {
-        if (adAnahtari(a) == adAnahtari(s)) return true;
+        if (katla(a) == katla(s)) return true;
     }
     return false;
 }
@@ -58,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut) {
         msi = msi || biri(a, {"/msi"});
         if (a == "/kopyayiSil=makine") kopya = KayitKoku::makine;
         if (a == "/kopyayiSil=kullanici") kopya = KayitKoku::kullanici;
-        if (a.size() > 5 && adAnahtari(a.substr(0, 5)) == "/LOG=") {
+        if (a.size() > 5 && katla(a.substr(0, 5)) == U"/log=") {
             log = a.substr(5);
             if (log.size() >= 2 && log.front() == '"' && log.back() == '"') log = log.substr(1, log.size() - 2);
         }

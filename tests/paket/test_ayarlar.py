@@ -44,8 +44,11 @@ DURUMLAR = [
     ("KURULUM_ESKI", "VornikRudir|  Vornik", None),
     ("KURULUM_ESKI", "VornikRudir|vornik rudir", '"vornik rudir" is the distribution folder'),
     ("KURULUM_ESKI", "Vornik Rudir", '"Vornik Rudir" is the distribution folder'),
-    ("KURULUM_ESKI", "x|VORNıK RUDıR|y", '"VORNıK RUDıR" is the distribution folder'),
-    ("KURULUM_ESKI", "VORNİK RUDİR", None),  # a dotted capital İ is another letter
+    ("KURULUM_ESKI", "x|VORNIK RUDIR|y", '"VORNIK RUDIR" is the distribution folder'),
+    # ı and İ are letters of their own: another add-in's folders, which NTFS keeps apart.
+    ("KURULUM_ESKI", "x|VORNıK RUDıR|y", None),
+    ("KURULUM_ESKI", "Vornık Rudır", None),
+    ("KURULUM_ESKI", "VORNİK RUDİR", None),
     ("KURULUM_ESKI", "| |Vornik Rudir2", None),
     ("KURULUM_MSI_YUKSELTME_KODU", "5d1e8a43-2b7c-4f19-9a06-c3e7b18f4d52", None),
     ("KURULUM_MSI_YUKSELTME_KODU", "{5D1E8A43-2B7C-4F19-9A06-C3E7B18F4D52}", "a GUID without braces"),
@@ -56,9 +59,23 @@ DURUMLAR = [
 
 @pytest.mark.parametrize("degisken,deger,kural", DURUMLAR)
 def test_ayar_kurallari(degisken, deger, kural, tmp_path):
+    ayarlari_denetle(IYI, degisken, deger, kural, tmp_path)
+
+
+@pytest.mark.parametrize("eski,kural", [
+    ("ÇIZGI AĞACı", '"ÇIZGI AĞACı" is the distribution folder'),
+    ("Çizgi|çizgi ağacı", '"çizgi ağacı" is the distribution folder'),
+    ("ÇİZGİ AĞACI|Çizgi Ağaci|Cizgi Agaci", None),
+])
+def test_turkce_dagitim_adi(eski, kural, tmp_path):
+    turkce = dict(IYI, KURULUM_DAGITIM="Çizgi Ağacı", KURULUM_URUN="Çizgi Ağacı Eklentisi")
+    ayarlari_denetle(turkce, "KURULUM_ESKI", eski, kural, tmp_path)
+
+
+def ayarlari_denetle(ayarlar, degisken, deger, kural, tmp_path):
     # Set in a script, as an initial cache would: -D on the command line drops trailing blanks.
     betik = tmp_path / "denetle.cmake"
-    betik.write_text("".join("set(%s [=[%s]=])\n" % kv for kv in dict(IYI, **{degisken: deger}).items())
+    betik.write_text("".join("set(%s [=[%s]=])\n" % kv for kv in dict(ayarlar, **{degisken: deger}).items())
                      + "include([=[%s]=])\n" % (KAYNAK / "cmake" / "ayar_denetimi.cmake"), encoding="utf-8")
     r = subprocess.run(["cmake", "-P", str(betik)], capture_output=True, text=True)
     if kural is None:

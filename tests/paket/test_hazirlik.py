@@ -89,11 +89,11 @@ def test_eksik_kaynakta_net_hata_ve_degisiklik_yok(tmp_path):
 
 
 def test_windowsun_tek_sandigi_adlar_reddedilir_hicbir_sey_degismez(tmp_path):
-    """Two names Windows takes for one (letter case; ı and i are both I to the rule, İ is not): only one could
-    be installed. Refused when the payload is prepared, and again when it is embedded."""
+    """Two names Windows takes for one (letter case through Windows' table: i is I, ı and İ are letters of their
+    own): only one could be installed. Refused when the payload is prepared, and again when it is embedded."""
     kaynak, hedef = tmp_path / "dagitim", tmp_path / "payload"
     for yol in ["Vornik Rudir.arb", "Menu.bmp", "menu.BMP", "alt/Ikon.bmp", "ALT/x.txt", "Dosya.txt", "dosya.txt ",
-                "İkon.bmp", "ıkon.bmp", "ikon.bmp"]:
+                "İkon.bmp", "ıkon.bmp", "ikon.bmp", "Ağaç Şekli.bmp", "AĞAÇ ŞEKLI.BMP"]:
         (kaynak / yol).parent.mkdir(parents=True, exist_ok=True)
         (kaynak / yol).write_bytes(b"x")
     hedef.mkdir()
@@ -104,7 +104,7 @@ def test_windowsun_tek_sandigi_adlar_reddedilir_hicbir_sey_degismez(tmp_path):
     satir = r.stderr.strip()
     assert satir.startswith("payload_hazirla: names Windows takes for one"), satir
     ciftler = set(satir.split(": ", 2)[2].split("; "))
-    assert ciftler == {"Menu.bmp and menu.BMP", "ALT and alt", "ikon.bmp and ıkon.bmp"}, ciftler
+    assert ciftler == {"Menu.bmp and menu.BMP", "ALT and alt", "AĞAÇ ŞEKLI.BMP and Ağaç Şekli.bmp"}, ciftler
 
     # The build's own step, on a folder filled some other way.
     gomme = Path(__file__).resolve().parents[2] / "tools" / "payload_uret.py"
@@ -113,3 +113,22 @@ def test_windowsun_tek_sandigi_adlar_reddedilir_hicbir_sey_degismez(tmp_path):
     assert r.returncode != 0
     assert "names Windows takes for one" in r.stderr and "Menu.bmp and menu.BMP" in r.stderr, r.stderr
     assert not (tmp_path / "d.cpp").exists()
+
+
+def test_windowsun_ayri_tuttugu_turkce_adlar_hazirlanir(tmp_path):
+    """What NTFS keeps apart is two files: Hakkinda.bmp beside Hakkında.bmp, ikon, ıkon and İkon."""
+    kaynak, hedef = tmp_path / "dağıtım", tmp_path / "payload"
+    adlar = ["Vornık Rudır.arb", "Hakkinda.bmp", "Hakkında.bmp", "Şekiller/ikon.bmp", "Şekiller/ıkon.bmp",
+             "Şekiller/İkon.bmp", "Ölçüler/çizgi ağırlığı.txt"]
+    for yol in adlar:
+        (kaynak / yol).parent.mkdir(parents=True, exist_ok=True)
+        (kaynak / yol).write_bytes(yol.encode())
+    r = hazirla(kaynak, hedef)
+    assert r.returncode == 0, r.stderr
+    assert {k: v for k, v in agac(hedef).items() if v is not None} == {y: y.encode() for y in adlar}
+    gomme = Path(__file__).resolve().parents[2] / "tools" / "payload_uret.py"
+    (tmp_path / "ayarlar.hex").write_text("\n" * 6)
+    r = subprocess.run([sys.executable, gomme, hedef, tmp_path / "v.S", tmp_path / "d.cpp", tmp_path / "p.d",
+                        tmp_path / "ayarlar.hex"], capture_output=True, text=True)
+    assert r.returncode == 0, r.stderr
+    assert "Hakk\\304\\261nda.bmp" in (tmp_path / "d.cpp").read_text()

@@ -23,9 +23,11 @@ from yayinlar import yayin_derle  # noqa: E402
 BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
               "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar",
-              "Program Files/Vornik Rudir", "Program Files/Orvant")
+              "Program Files/Vornik Rudir", "Program Files/Orvant", "Program Files/Çizgi Ağacı")
 SESSIZ = re.compile(r"(^|[\s\"])/(sessiz|S|silent|verysilent|quiet)($|[\s\"])", re.I)
 KALDIRMA_ANAHTARI = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
+# The log of the test installers with Turkish names (tests/CMakeLists.txt).
+TURKCE_LOG = "vornik-kurulum-Çizgi_Ağacı_Eklentisi.log"
 OTURUM_YONETICISI = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 
 
@@ -314,8 +316,9 @@ class Wine:
                         "HKLM\\" + KALDIRMA_ANAHTARI, "HKCU\\" + KALDIRMA_ANAHTARI):
             self.komut("reg", "delete", anahtar, "/f")
         self.komut("reg", "delete", OTURUM_YONETICISI, "/v", "PendingFileRenameOperations", "/f")
-        if self.gecici and self.log_dosyasi().exists():
-            self.log_dosyasi().unlink()
+        for log in (self.log_dosyasi(), self.gecici / TURKCE_LOG) if self.gecici else ():
+            if log.exists():
+                log.unlink()
 
 
 @pytest.fixture(scope="session")

@@ -194,7 +194,9 @@ print(r["silent install"], r["xcopy"])' "$sonuc")
 fi
 
 tablo="$(
-  echo "Measured on $(date -u '+%Y-%m-%d') by \`tools/olcum.sh$([ "$buyuk_mu" = 1 ] && echo ' --buyuk')\` on" \
+  surum=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
+  git diff --quiet HEAD 2>/dev/null || surum="$surum (with uncommitted changes)"
+  echo "Measured on $(date -u '+%Y-%m-%d') by \`tools/olcum.sh$([ "$buyuk_mu" = 1 ] && echo ' --buyuk')\` at $surum on" \
        "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), Debian $(cat /etc/debian_version)," \
        "$(wine --version 2>/dev/null | head -n 1), load average $baslangic_yuku at the start" \
        "and $(cut -d' ' -f1-3 /proc/loadavg) at the end:"

@@ -60,7 +60,7 @@ Kurulum::Dogrulama Kurulum::dogrula(std::string_view hedef, std::string_view sur
         return {baskaSurum, "eski sürümün klasörü " + eskiKlasor};
     }
     const std::string dagitimYolu = t.deger->altYol(dagitim->ad);
-    if (dagitim->bag) return {okunamadi, bagHatasi("open", dagitimYolu).metin};
+    if (dagitim->bag) return {degismis, bagHatasi("open", dagitimYolu).metin};
     if (!dagitim->klasor) return {degismis, "klasör değil"};
 
     // Every payload file present with its bytes, no temporary file of ours, and

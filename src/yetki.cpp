@@ -77,6 +77,8 @@ int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
     // folders this process needs written, only to report those it does not find.
     if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
     std::string parametreler = kaldir ? "/yukselt /kaldir" : "/yukselt";
+    // The copy meets Alphacam's gate, and ends with the code the caller named.
+    if (alphacamAcikKodu != varsayilanAlphacamAcikKodu) parametreler += bicimle(" /alphacamAcikKodu=%d", {alphacamAcikKodu});
     for (const std::string& hedef : hedefler) argumaniEkle(parametreler, "/hedef=" + hedef);
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, parametreler);
     using D = YukseltmeSonucu::Durum;

@@ -143,8 +143,9 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
 
     // The installer's own data before anything acts on the machine: a damaged
     // name could write or remove a file of someone else's. A removal reads no
-    // content, so it checks the index and the settings only.
-    const bool icerikler = !kaldir && !kopyaSilmeKapsami;
+    // content, so it checks the index and the settings only; a check or an
+    // extraction reads them whatever else is given.
+    const bool icerikler = !kopyaSilmeKapsami && (!kaldir || dogrulanacakSurum || cikarilacakKlasor);
 #ifdef KURULUM_DENETIM_SURESI
     // The benchmark's build (tools/olcum.sh): the check's own time, in the log.
     const int64_t denetimBasi = os_.simdiNs();

@@ -13,11 +13,16 @@ namespace {
 std::string_view durumAdi(Kurulum::DogrulamaDurumu d) {
     using enum Kurulum::DogrulamaDurumu;
     switch (d) {
-        case saglam: return "sağlam";
-        case yok: return "yok";
-        case baskaSurum: return "başka sürüm";
-        case degismis: return "değişmiş";
-        case okunamadi: return "okunamadı";
+        case saglam:
+            return "sağlam";
+        case yok:
+            return "yok";
+        case baskaSurum:
+            return "başka sürüm";
+        case degismis:
+            return "değişmiş";
+        case okunamadi:
+            return "okunamadı";
     }
     return {};
 }
@@ -88,8 +93,8 @@ Kurulum::Dogrulama Kurulum::dogrula(std::string_view hedef, std::string_view sur
     payload_.gez([&](std::string_view yol, std::string_view ad, bool klasor) -> Hata {
         if (yol == "payload" || ad == ".gitkeep" || !fark.empty() || okuma) return {};
         const std::string_view ustYol = yol.substr(0, yol.rfind('/'));
-        const auto ust = std::find_if(klasorler.begin(), klasorler.end(),
-                                      [&](const Okunan& o) { return o.agacYolu == ustYol; });
+        const auto ust =
+            std::find_if(klasorler.begin(), klasorler.end(), [&](const Okunan& o) { return o.agacYolu == ustYol; });
         if (ust == klasorler.end()) return {};  // below a folder already found missing
         const std::string goreli(yol.substr(std::string_view("payload/").size()));
         const Girdi* g = girdiBul(ust->girdiler, ad);
@@ -117,8 +122,8 @@ Kurulum::Dogrulama Kurulum::dogrula(std::string_view hedef, std::string_view sur
     if (okuma) return {okunamadi, okuma.metin};
     for (size_t i = 0; fark.empty() && i < klasorler.size(); ++i) {
         for (const Girdi& g : klasorler[i].girdiler) {
-            const bool artik = geciciDosyaMi(g.ad) || (i == 0 && !g.klasor && eklentiDosyasiMi(g.ad) &&
-                                                       !payload_.varMi("payload/" + g.ad));
+            const bool artik = geciciDosyaMi(g.ad) ||
+                               (i == 0 && !g.klasor && eklentiDosyasiMi(g.ad) && !payload_.varMi("payload/" + g.ad));
             if (artik) {
                 fark = "artık: " + (klasorler[i].agacYolu + "/" + g.ad).substr(std::string_view("payload/").size());
                 break;
@@ -157,7 +162,8 @@ int Kurulum::dogrulamayiYap(const std::vector<std::string>& hedefler) {
         nedenKoy(bicimle("doğrulama: %d Startup klasörü okunamadı", {okunamayanlar}));
         return cikisDogrulanamadi;
     }
-    nedenKoy(bicimle("doğrulama: %d Startup klasöründen %d tanesinde %s sürümü sağlam değil", {hedefler.size(), eksikler, surum}));
+    nedenKoy(bicimle("doğrulama: %d Startup klasöründen %d tanesinde %s sürümü sağlam değil",
+                     {hedefler.size(), eksikler, surum}));
     return 1;
 }
 

@@ -90,8 +90,8 @@ TEST(Dogrula, KlasorDurumlari) {
              os.bagEkle(hexagonDagitim, "C:\\baska");
          },
          1,
-         {"değişmiş: " + hexagonDagitim + ": open " + hexagonDagitim + ": is a link (symbolic link or junction), "
-                                                                        "not followed"}},
+         {"değişmiş: " + hexagonDagitim + ": open " + hexagonDagitim +
+          ": is a link (symbolic link or junction), not followed"}},
         {"kurulu değil",
          {"/dogrula"},
          false,
@@ -206,7 +206,8 @@ TEST(Dogrula, AlphacamYokVeKilitDolu) {
     SahteSistem os;
     hexagonMakinesi(os);
     EXPECT_EQ(Kurulum(os, sevkAyarlari, payload).kur(std::vector<std::string>{"/dogrula"}), 1);
-    EXPECT_EQ(logDosyasiSatirlari(os).end()[-2], "neden: Alphacam kurulumu bulunamadı; doğrulanacak Startup klasörü yok");
+    EXPECT_EQ(logDosyasiSatirlari(os).end()[-2],
+              "neden: Alphacam kurulumu bulunamadı; doğrulanacak Startup klasörü yok");
 
     // Waits like a silent run, interactive too: 30 seconds, then 1618, no box.
     SahteSistem dolu;
@@ -214,8 +215,8 @@ TEST(Dogrula, AlphacamYokVeKilitDolu) {
     dolu.klasorEkle(hexagon);
     dolu.kilitCevaplari = {KilitSonucu::dolu, KilitSonucu::dolu};
     EXPECT_EQ(Kurulum(dolu, sevkAyarlari, payload).kur(std::vector<std::string>{"/dogrula"}), 1618);
-    EXPECT_EQ(dolu.kilitIstekleri, (std::vector<std::string>{"vornik-kurulum-Vornik_Rudir 0",
-                                                             "vornik-kurulum-Vornik_Rudir 30000"}));
+    EXPECT_EQ(dolu.kilitIstekleri,
+              (std::vector<std::string>{"vornik-kurulum-Vornik_Rudir 0", "vornik-kurulum-Vornik_Rudir 30000"}));
     EXPECT_TRUE(dolu.kutular.empty());
 }
 
@@ -252,7 +253,8 @@ TEST_F(Cikar, BosKlasoreYazarBaskaBirSeyYapmaz) {
     EXPECT_EQ(os.kutular[0].metin, "Dağıtım dosyaları yazıldı:\nC:\\Users\\kullanici\\Masaüstü\\destek\\Vornik Rudir");
     // Staged: every file written under a temporary name, then renamed.
     for (const std::string& d : os.degisiklikler) {
-        if (d.starts_with("write ") && !d.ends_with(".log")) EXPECT_NE(d.find("\\.~vornik-yeni-"), std::string::npos) << d;
+        if (d.starts_with("write ") && !d.ends_with(".log"))
+            EXPECT_NE(d.find("\\.~vornik-yeni-"), std::string::npos) << d;
     }
 }
 
@@ -275,21 +277,15 @@ TEST_F(Cikar, BaglarVeEksikKlasorReddedilir) {
         std::function<void(SahteSistem&)> hazirla;
         std::string hata;
     } durumlar[] = {
-        {"dağıtım klasörü bir bağ",
-         false,
+        {"dağıtım klasörü bir bağ", false,
          [](SahteSistem& os) {
              os.klasorEkle("C:\\destek");
              os.bagEkle("C:\\destek\\Vornik Rudir", "C:\\baska");
          },
          "open C:\\destek\\Vornik Rudir: is a link (symbolic link or junction), not followed"},
-        {"verilen klasör bir bağ, yönetici",
-         true,
-         [](SahteSistem& os) { os.bagEkle("C:\\destek", "C:\\baska"); },
+        {"verilen klasör bir bağ, yönetici", true, [](SahteSistem& os) { os.bagEkle("C:\\destek", "C:\\baska"); },
          "open C:\\destek: is a link (symbolic link or junction), not followed"},
-        {"verilen klasör yok",
-         false,
-         [](SahteSistem&) {},
-         std::string("open C:\\destek: ") + SahteSistem::bulunamadi},
+        {"verilen klasör yok", false, [](SahteSistem&) {}, std::string("open C:\\destek: ") + SahteSistem::bulunamadi},
     };
     for (const Durum& d : durumlar) {
         SCOPED_TRACE(d.ne);

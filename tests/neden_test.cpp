@@ -174,17 +174,19 @@ TEST(Neden, BozukKurulumVeBirdenCokHata) {
     EXPECT_EQ(Kurulum(iki, sevkAyarlari, payload).kur(std::vector<std::string>{"/sessiz"}), 1);
     const std::vector<std::string> son = sonSatirlar(iki);
     ASSERT_EQ(son.size(), 2u);
-    EXPECT_EQ(son[0], "neden: kurulumda hata: C:\\PF\\Vero Software\\Alphacam A\\StartUp\\Vornik Rudir : open "
-                      "C:\\PF\\Vero Software\\Alphacam A\\StartUp\\Vornik Rudir: is a link (symbolic link or "
-                      "junction), not followed (ve 1 hata daha)");
+    EXPECT_EQ(son[0],
+              "neden: kurulumda hata: C:\\PF\\Vero Software\\Alphacam A\\StartUp\\Vornik Rudir : open "
+              "C:\\PF\\Vero Software\\Alphacam A\\StartUp\\Vornik Rudir: is a link (symbolic link or "
+              "junction), not followed (ve 1 hata daha)");
 }
 
 // The caller's code for a running Alphacam: decimal, 1 to 4294967295, never one
 // that a deployment tool reads as success or a restart. Anything else is logged
 // and the default (1) kept; other failures keep their codes.
 TEST(AlphacamAcikKodu, AnahtarinDegerleri) {
-    const std::string ret = "/alphacamAcikKodu= reddedildi: %q (1 ile 4294967295 arası bir ondalık sayı olmalı; "
-                            "0, 3010 ve 1641 olamaz); Alphacam açıkken çıkış kodu: 1";
+    const std::string ret =
+        "/alphacamAcikKodu= reddedildi: %q (1 ile 4294967295 arası bir ondalık sayı olmalı; "
+        "0, 3010 ve 1641 olamaz); Alphacam açıkken çıkış kodu: 1";
     struct Durum {
         std::vector<std::string> argumanlar;
         int cikis;
@@ -247,8 +249,9 @@ TEST(AlphacamAcikKodu, IptalYukseltilmisKopyaVeBaskaHatalar) {
         os.yukseltme = {YukseltmeSonucu::Durum::bitti, 1618};
         EXPECT_EQ(Kurulum(os, sevkAyarlari, payload).kur(std::vector<std::string>{"/alphacamAcikKodu=1618"}), 1618);
         ASSERT_EQ(os.yukseltmeCagrilari.size(), 1u);
-        EXPECT_EQ(os.yukseltmeCagrilari[0], "C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt /alphacamAcikKodu=1618 "
-                                            "\"/hedef=" + std::string(startup) + "\"");
+        EXPECT_EQ(os.yukseltmeCagrilari[0],
+                  "C:\\indirilen\\VornikRudir-Kurulum.exe /yukselt /alphacamAcikKodu=1618 \"/hedef=" +
+                      std::string(startup) + "\"");
         EXPECT_EQ(sonSatirlar(os)[0], "neden: yönetici olarak çalışan kopya 1618 koduyla bitti");
     }
 }
@@ -273,9 +276,9 @@ TEST(SurumDegisimi, KayittakiSurumdenLoglanir) {
         const std::string kapsam = yonetici ? "HKLM\\" : "HKCU\\";
         const std::vector<std::string> log = logDosyasiSatirlari(os);
         EXPECT_EQ(std::ranges::count(log, "sürüm değişiyor: 1.6.0 → 1.4.0 (" + kapsam + kaldirmaAnahtari + ")"), 1);
-        EXPECT_EQ(os.kayitMetni(yonetici ? KayitKoku::makine : KayitKoku::kullanici, kaldirmaAnahtari,
-                                "DisplayVersion"),
-                  "1.4.0");
+        EXPECT_EQ(
+            os.kayitMetni(yonetici ? KayitKoku::makine : KayitKoku::kullanici, kaldirmaAnahtari, "DisplayVersion"),
+            "1.4.0");
         EXPECT_EQ(os.icerik(dagitim + "\\Vornik Rudir.arb"), "ARB");
     }
 }

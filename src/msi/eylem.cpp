@@ -7,6 +7,7 @@
 // met a running Alphacam with a code of its own, which becomes the user exit, the
 // one outcome a deployment may retry.
 #include <windows.h>
+// After windows.h, which they need.
 #include <msi.h>
 #include <msiquery.h>
 
@@ -100,8 +101,8 @@ extern "C" __declspec(dllexport) UINT __stdcall EklentiEylemi(MSIHANDLE kurulum)
     InitializeProcThreadAttributeList(nullptr, 1, 0, &boyut);
     auto* nitelikler = static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(HeapAlloc(yigin, 0, boyut));
     if (!nitelikler || !InitializeProcThreadAttributeList(nitelikler, 1, 0, &boyut) ||
-        !UpdateProcThreadAttribute(nitelikler, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &yazilan, sizeof yazilan,
-                                   nullptr, nullptr)) {
+        !UpdateProcThreadAttribute(nitelikler, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &yazilan, sizeof yazilan, nullptr,
+                                   nullptr)) {
         hatayiYaz(kurulum, L"attributes", program, GetLastError());
         return ERROR_INSTALL_FAILURE;
     }
@@ -112,9 +113,9 @@ extern "C" __declspec(dllexport) UINT __stdcall EklentiEylemi(MSIHANDLE kurulum)
     baslangic.StartupInfo.hStdError = yazilan;
     baslangic.lpAttributeList = nitelikler;
     PROCESS_INFORMATION surec{};
-    const BOOL basladi = CreateProcessW(program, satir, nullptr, nullptr, TRUE,
-                                        EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
-                                        &baslangic.StartupInfo, &surec);
+    const BOOL basladi =
+        CreateProcessW(program, satir, nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr,
+                       nullptr, &baslangic.StartupInfo, &surec);
     const DWORD baslamaHatasi = GetLastError();
     CloseHandle(yazilan);
     DeleteProcThreadAttributeList(nitelikler);

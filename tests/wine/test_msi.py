@@ -94,7 +94,12 @@ def test_tablolar_ve_ayni_baytlar(yayin):
          program + '/sessiz /msi /alphacamAcikKodu=1602 "/LOG=[KURULUMLOGU]"', ""]]
     assert sira["EklentiyiKaldirVerisi"] == ('REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE', 3480)
     assert sira["EklentiyiKurVerisi"] == ('NOT REMOVE="ALL"', 6580)
+    # The action's DLL as the build made it (the same bytes from another folder), in the Binary table.
+    eylem = (exe.parent / "uretilen" / "vornik-eylem.dll").read_bytes()
+    assert eylem == (yayin("1.4.0", "ikinci derleme").parent / "uretilen" / "vornik-eylem.dll").read_bytes()
     assert [s[0] for s in tablo(msi, "Binary")] == ["KurulumEylemi"]
+    assert subprocess.run(["msiinfo", "extract", str(msi), "Binary.KurulumEylemi"], capture_output=True,
+                          check=True).stdout == eylem
     assert tablo(msi, "LaunchCondition")[0][0] == "NOT YENISURUM"
     assert sorted(tablo(msi, "Upgrade")) == sorted([
         ["{%s}" % YUKSELTME_KODU, "0.0.0", "1.4.0", "", "256", "", "ESKISURUMLER"],

@@ -6,7 +6,9 @@ once (so the old package's removal action runs during an upgrade too). Exit code
 /wait), whole."""
 import re
 import subprocess
+import tempfile
 import uuid
+from pathlib import Path
 
 import pytest
 
@@ -66,8 +68,10 @@ def msi_temiz(wine):
 
 
 def tablo(msi, ad):
-    satirlar = subprocess.run(["msiinfo", "export", str(msi), ad], capture_output=True, text=True,
-                              check=True).stdout.splitlines()
+    # In a folder of its own: msiinfo writes a table's binary cells into Binary/ there.
+    with tempfile.TemporaryDirectory(prefix="msiinfo-") as klasor:
+        satirlar = subprocess.run(["msiinfo", "export", str(Path(msi).resolve()), ad], capture_output=True,
+                                  text=True, check=True, cwd=klasor).stdout.splitlines()
     return [s.split("\t") for s in satirlar[3:]]
 
 

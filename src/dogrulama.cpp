@@ -10,22 +10,8 @@ namespace vornik {
 
 namespace {
 
-std::string_view durumAdi(Kurulum::DogrulamaDurumu d) {
-    using enum Kurulum::DogrulamaDurumu;
-    switch (d) {
-        case saglam:
-            return "sağlam";
-        case yok:
-            return "yok";
-        case baskaSurum:
-            return "başka sürüm";
-        case degismis:
-            return "değişmiş";
-        case okunamadi:
-            return "okunamadı";
-    }
-    return {};
-}
+// The words of the fixed line, in the order of Kurulum::DogrulamaDurumu.
+constexpr std::string_view durumAdlari[] = {"sağlam", "yok", "başka sürüm", "değişmiş", "okunamadı"};
 
 const Girdi* girdiBul(const std::vector<Girdi>& girdiler, std::string_view ad) {
     const Girdi* bulunan = nullptr;
@@ -96,27 +82,25 @@ Kurulum::Dogrulama Kurulum::dogrula(std::string_view hedef, std::string_view sur
         const auto ust =
             std::find_if(klasorler.begin(), klasorler.end(), [&](const Okunan& o) { return o.agacYolu == ustYol; });
         if (ust == klasorler.end()) return {};  // below a folder already found missing
-        const std::string goreli(yol.substr(std::string_view("payload/").size()));
+        // The first difference, by its kind and the file's path below the distribution folder.
+        const char* tur = nullptr;
         const Girdi* g = girdiBul(ust->girdiler, ad);
         if (!g) {
-            fark = "eksik: " + goreli;
+            tur = "eksik: ";
         } else if (g->bag) {
-            fark = "bağ: " + goreli;
+            tur = "bağ: ";
         } else if (klasor != g->klasor) {
-            fark = (klasor ? "klasör değil: " : "klasör: ") + goreli;
+            tur = klasor ? "klasör değil: " : "klasör: ";
         } else if (klasor) {
-            Klasor& k = *ust->klasor;
-            ac(std::string(yol), k.klasorAc(g->ad));
+            ac(std::string(yol), ust->klasor->klasorAc(g->ad));
         } else {
             const Sonuc<std::span<const std::byte>> veri = payload_.oku(yol);
-            if (g->boyut != veri.deger.size()) {
-                fark = "farklı: " + goreli;
-            } else if (const Sonuc<bool> ayni = ust->klasor->icerikAyniMi(g->ad, veri.deger); ayni.hata) {
-                okuma = ayni.hata;
-            } else if (!ayni.deger) {
-                fark = "farklı: " + goreli;
-            }
+            const Sonuc<bool> ayni =
+                g->boyut == veri.deger.size() ? ust->klasor->icerikAyniMi(g->ad, veri.deger) : Sonuc<bool>{false, {}};
+            if (ayni.hata) okuma = ayni.hata;
+            if (!ayni.hata && !ayni.deger) tur = "farklı: ";
         }
+        if (tur) fark.assign(tur).append(yol.substr(std::string_view("payload/").size()));
         return {};
     });
     if (okuma) return {okunamadi, okuma.metin};
@@ -149,9 +133,9 @@ int Kurulum::dogrulamayiYap(const std::vector<std::string>& hedefler) {
         const Dogrulama d = dogrula(hedef, surum);
         const std::string klasor = yolBirlestir(hedef, ayar_.dagitim);
         if (d.ayrinti.empty()) {
-            logYaz("doğrulama: %s: %s", durumAdi(d.durum), klasor);
+            logYaz("doğrulama: %s: %s", durumAdlari[static_cast<int>(d.durum)], klasor);
         } else {
-            logYaz("doğrulama: %s: %s: %s", durumAdi(d.durum), klasor, d.ayrinti);
+            logYaz("doğrulama: %s: %s: %s", durumAdlari[static_cast<int>(d.durum)], klasor, d.ayrinti);
         }
         saglamlar += d.durum == saglam;
         okunamayanlar += d.durum == okunamadi;
@@ -178,11 +162,7 @@ int Kurulum::cikar() {
     Hata h = mutlak.hata;
     if (!h) {
         Sonuc<std::unique_ptr<Klasor>> k = hedefiAc(yol);
-        Sonuc<std::vector<Girdi>> girdiler;
-        if (!k.hata) girdiler = listele(*k.deger);
-        Sonuc<std::unique_ptr<Klasor>> d;
-        if (!k.hata && !girdiler.hata) d = altKlasor(*k.deger, girdiler.deger, ayar_.dagitim, "open");
-        h = k.hata ? k.hata : girdiler.hata ? girdiler.hata : d.hata ? d.hata : payloadiYaz(*d.deger);
+        h = k.hata ? k.hata : dagitimaKur(*k.deger, false);
     }
     if (h) {
         logYaz("YAZMA HATASI %s: %v", dagitimYolu, h);

@@ -181,8 +181,9 @@ public:
     // followed.
     Sonuc<std::unique_ptr<Klasor>> hedefiAc(std::string_view hedef);
     // Writes the embedded tree into the distribution folder of an open Startup
-    // folder; only once it is in place do earlier releases and leftovers go.
-    Hata dagitimaKur(Klasor& hedef);
+    // folder; only once it is in place do earlier releases and leftovers go
+    // (unless temizle is false: /cikar leaves them).
+    Hata dagitimaKur(Klasor& hedef, bool temizle = true);
     // Writing the embedded tree into an open distribution folder: every file is
     // staged beside its final name, and the whole set switched in once all are
     // complete.

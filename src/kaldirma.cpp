@@ -160,6 +160,7 @@ int Kurulum::kaldirmayiYap(const std::vector<std::string>& hedefler) {
              "Alphacam AÇIKSA kapatıp kaldırmayı yeniden çalıştırın (açık eklenti dosyaları kilitlidir). "
              "Hata sürerse kaldırmayı sağ tık > 'Yönetici olarak çalıştır' ile başlatın.";
         mesaj(m, stilHata);
+        nedenKoy(hataNedeni("kaldırmada hata", hatalar));
         return 1;
     }
     if (kaldirilan == 0 && !kayitKaldirildi) {

@@ -17,6 +17,7 @@ bool Kurulum::alphacamKapisi() {
             continue;
         }
         mesaj(bicimle("%s iptal edildi.", {islemAdi()}), stilUyari);
+        nedenKoy(sessiz ? "Alphacam açık" : "Alphacam açık; kullanıcı İptal'e bastı");
         return false;
     }
     return true;

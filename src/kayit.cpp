@@ -231,6 +231,7 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
     }
     if (os_.kilitAl(kilitAdi(), kilitBeklemesiMs) == KilitSonucu::dolu) {
         logYaz("KALDIRICI SİLİNEMEDİ: başka bir kurulum ya da kaldırma sürüyor");
+        nedenKoy("kaldırıcı silinemedi: başka bir kurulum ya da kaldırma sürüyor");
         return cikisBaskaKurulumSuruyor;
     }
     // An installation that came in between owns the copy now.
@@ -242,6 +243,7 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
     if (y.hata) {
         if (y.hata.yok) return 0;
         logYaz("KALDIRICI SİLİNEMEDİ: %v", y.hata);
+        nedenKoy("kaldırıcı silinemedi: " + y.hata.metin);
         return 1;
     }
     // The program that started this one may still be ending (its file mapped):
@@ -254,6 +256,7 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
     }
     if (h && !h.yok) {
         logYaz("KALDIRICI SİLİNEMEDİ: %v", h);
+        nedenKoy("kaldırıcı silinemedi: " + h.metin);
         return 1;
     }
     logYaz("kaldırıcı kaldırıldı: %s", y.deger.klasor->altYol(kaldiriciAdi));
@@ -268,6 +271,7 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
         Hata s = ben.hata ? ben.hata : os_.yenidenBaslatmadaSil(yol);
         if (s) {
             logYaz("yeniden başlatmada silinemeyecek: %v", s);
+            nedenKoy("yeniden başlatmada silinemeyecek: " + s.metin);
             kod = 1;
         } else {
             logYaz("yeniden başlatmada silinecek: %s", yol);

@@ -20,7 +20,9 @@ constexpr KayitAdayi kayitAdaylari[] = {
 constexpr std::string_view startupEki = "LICOMDIR\\VBMacros\\Startup";
 constexpr std::string_view varsayilanLicomStartup = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup";
 
-// A registry string: UTF-16LE bytes up to the first NUL; an odd last byte is dropped.
+}  // namespace
+
+// An odd last byte is dropped.
 std::string kayitMetni(std::string_view bayt) {
     std::u16string s;
     for (size_t i = 0; i + 1 < bayt.size(); i += 2) {
@@ -31,8 +33,6 @@ std::string kayitMetni(std::string_view bayt) {
     }
     return utf8e(s);
 }
-
-}  // namespace
 
 bool Kurulum::klasorVarMi(std::string_view yol) {
     const Sonuc<bool> durum = os_.yolSorgula(yol);

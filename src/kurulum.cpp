@@ -27,7 +27,32 @@ std::string hataMesaji(const std::vector<std::string>& hatalar) {
     return m;
 }
 
+// The value of a switch /ad=<value>, its name in any letter case; quotes a caller
+// left around it go. None when a is not that switch.
+std::optional<std::string_view> anahtarDegeri(std::string_view a, std::string_view ad) {
+    if (a.size() < ad.size() || !kelimeyleAyniMi(a.substr(0, ad.size()), ad)) return std::nullopt;
+    std::string_view d = a.substr(ad.size());
+    if (d.size() >= 2 && d.front() == '"' && d.back() == '"') d = d.substr(1, d.size() - 2);
+    return d;
+}
+
+// A decimal number from 1 to 4294967295 other than those that tell a deployment
+// tool the run succeeded (0) or that the machine restarts (3010, 1641).
+std::optional<uint32_t> alphacamAcikKoduOku(std::string_view d) {
+    uint64_t n = 0;
+    if (d.empty() || d.size() > 10 || d.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::from_chars(d.data(), d.data() + d.size(), n);
+    if (n == 0 || n > UINT32_MAX || n == 3010 || n == 1641) return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
 }  // namespace
+
+std::string hataNedeni(std::string_view ne, const std::vector<std::string>& hatalar) {
+    std::string n = std::string(ne) + ": " + hatalar.front();
+    if (hatalar.size() > 1) n += bicimle(" (ve %d hata daha)", {hatalar.size() - 1});
+    return n;
+}
 
 void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
     // Besides its own, the silent switches that deployment tools pass to other
@@ -55,6 +80,20 @@ void Kurulum::anahtarlariTara(std::span<const std::string> argumanlar) {
             if (std::from_chars(a.data() + 7, son, t).ptr == son && t != 0) beklenecekSurecler.push_back(t);
         }
         if (kelimeyleAyniMi(a, "/msi")) msi = true;
+        if (kelimeyleAyniMi(a, "/dogrula")) dogrulanacakSurum = ayar_.surum;
+        if (std::optional<std::string_view> d = anahtarDegeri(a, "/dogrula=")) {
+            dogrulanacakSurum = d->empty() ? ayar_.surum : *d;
+        }
+        if (std::optional<std::string_view> d = anahtarDegeri(a, "/cikar=")) cikarilacakKlasor = *d;
+        if (std::optional<std::string_view> d = anahtarDegeri(a, "/alphacamAcikKodu=")) {
+            const std::optional<uint32_t> kod = alphacamAcikKoduOku(*d);
+            alphacamAcikKodu = kod.value_or(varsayilanAlphacamAcikKodu);
+            if (kod) {
+                reddedilenAlphacamAcikKodu.reset();
+            } else {
+                reddedilenAlphacamAcikKodu = *d;
+            }
+        }
         for (std::string_view s : sessizAnahtarlar) sessiz = sessiz || kelimeyleAyniMi(a, s);
         for (std::string_view s : yardimAnahtarlari) yardim = yardim || kelimeyleAyniMi(a, s);
         if (a.size() > logOnEki.size() &&
@@ -74,6 +113,9 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
         yardimGoster();
         return 0;
     }
+    // A check for a detection rule asks nobody anything, and waits for a run in
+    // progress as a silent run does.
+    if (dogrulanacakSurum) sessiz = true;
     // Without a desktop nobody could answer a box: the run goes on as a silent one.
     const bool masaustuYok = !sessiz && !os_.etkilesimliMasaustuVarMi();
     if (masaustuYok) sessiz = true;
@@ -90,11 +132,19 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
            ayar_.dagitim, ayar_.eski, ayar_.surum, yukseltilmis);
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
+    if (reddedilenAlphacamAcikKodu) {
+        logYaz("/alphacamAcikKodu= reddedildi: %q (1 ile 4294967295 arası bir ondalık sayı olmalı; 0, 3010 ve 1641 "
+               "olamaz); Alphacam açıkken çıkış kodu: %d",
+               *reddedilenAlphacamAcikKodu, alphacamAcikKodu);
+    } else if (alphacamAcikKodu != varsayilanAlphacamAcikKodu) {
+        logYaz("Alphacam açıkken çıkış kodu: %d", alphacamAcikKodu);
+    }
 
     // The installer's own data before anything acts on the machine: a damaged
     // name could write or remove a file of someone else's. A removal reads no
-    // content, so it checks the index and the settings only.
-    const bool icerikler = !kaldir && !kopyaSilmeKapsami;
+    // content, so it checks the index and the settings only; a check or an
+    // extraction reads them whatever else is given.
+    const bool icerikler = !kopyaSilmeKapsami && (!kaldir || dogrulanacakSurum || cikarilacakKlasor);
 #ifdef KURULUM_DENETIM_SURESI
     // The benchmark's build (tools/olcum.sh): the check's own time, in the log.
     const int64_t denetimBasi = os_.simdiNs();
@@ -105,8 +155,8 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
 #endif
     if (bozuk) {
         mesaj(bicimle("Kurulum dosyası bozuk: %v.\n\nYeniden indirin.", {bozuk}), stilHata);
-        logYaz("çıkış kodu: %d", cikisBozukKurulum);
-        return cikisBozukKurulum;
+        nedenKoy(bicimle("kurulum dosyası bozuk: %v", {bozuk}));
+        return bitir(cikisBozukKurulum);
     }
     // Before anything is elevated or written: what this run would copy, or ask to
     // be elevated, must be its own program. And with UAC off, "runas" starts the
@@ -115,29 +165,49 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     if (Hata h = os_.programKimligi()) {
         logYaz("PROGRAM DOSYASI DOĞRULANAMADI: %v", h);
         kimlikKanitsiz_ = true;
-        if (yonetici()) son = kimlikMesaji;
+        if (yonetici()) {
+            son = kimlikMesaji;
+            nedenKoy("program dosyası doğrulanamadı; yönetici haklarıyla bir şey yapılmadı");
+        }
     }
     if (son.empty() && yukseltilmis && !yonetici()) {
         logYaz("YÖNETİCİ HAKKI YOK: yükseltilmiş kopya");
         son =
             "Yönetici olarak başlatılan kopyanın yönetici hakları yok; kullanıcı hesabı denetimi (UAC) kapalı "
             "olabilir.\n\nKurulumu bir yönetici hesabıyla çalıştırın ya da dağıtım aracıyla kurun.";
+        nedenKoy("yönetici olarak başlatılan kopyanın yönetici hakları yok");
     }
     if (!son.empty()) mesaj(son, stilHata);
-    const int kod = !son.empty() ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis();
-    logYaz("çıkış kodu: %d", kod);
+    return bitir(!son.empty() ? 1 : kopyaSilmeKapsami ? kopyayiSil(*kopyaSilmeKapsami) : calis());
+}
+
+int Kurulum::bitir(int kod) {
+    // Every run that does not end with 0 says why, in one line: a box shown
+    // outside silent mode is not in the log.
+    if (kod != 0) logYaz("neden: %s", neden_.empty() ? std::string("ayrıntılar yukarıdaki satırlarda") : neden_);
+    logYaz("çıkış kodu: %d", static_cast<uint32_t>(kod));
     return kod;
 }
 
 int Kurulum::calis() {
-    if (!kilitAsamasi()) return cikisBaskaKurulumSuruyor;
+    if (!kilitAsamasi()) {
+        nedenKoy(sessiz ? "başka bir kurulum ya da kaldırma sürüyor"
+                        : "başka bir kurulum ya da kaldırma sürüyor; kullanıcı İptal'e bastı");
+        return cikisBaskaKurulumSuruyor;
+    }
+    if (cikarilacakKlasor) return cikar();
 
     const std::vector<std::string> hedefler = alphacamStartupKlasorleri();
     logYaz("bulunan Startup hedefleri (%d): %v", hedefler.size(), hedefler);
-    if (yukseltilmis && !istenenHedeflerBulundu(hedefler)) return 1;
+    if (dogrulanacakSurum) return dogrulamayiYap(hedefler);
+    if (yukseltilmis && !istenenHedeflerBulundu(hedefler)) {
+        nedenKoy("yönetici olarak çalışan kopya istenen Startup klasörlerini bulamadı");
+        return 1;
+    }
     if (hedefler.empty()) {
         if (!kaldir) {
             mesaj(bulunamadiMesaji, stilHata);
+            nedenKoy("Alphacam kurulumu bulunamadı");
             return 1;
         }
         // Alphacam gone before the add-in: its entry still goes.
@@ -158,11 +228,19 @@ int Kurulum::calis() {
         }
     }
 
-    if (!alphacamKapisi()) return 1;
+    if (!alphacamKapisi()) return static_cast<int>(alphacamAcikKodu);
     return kaldir ? kaldirmayiYap(hedefler) : kurulumuYap(hedefler);
 }
 
 int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
+    // Over another release, the change is said; an earlier one is installed too
+    // (the MSI package refuses that; the executable is what puts a release back).
+    for (KayitKoku kapsam : {KayitKoku::makine, KayitKoku::kullanici}) {
+        const std::optional<KayitDegeri> kayitli = os_.kayitDegeri(kapsam, kayitAnahtari(), "DisplayVersion");
+        if (!kayitli || !kayitVar(kapsam)) continue;
+        const std::string eski = kayitMetni(kayitli->veri);
+        if (eski != ayar_.surum) logYaz("sürüm değişiyor: %s → %s (%s)", eski, ayar_.surum, kayitYolu(kapsam));
+    }
     std::vector<std::string> hatalar, kurulanlar, kurulamayanlar;
     for (const std::string& hedef : hedefler) {
         const std::string dagitimKlasoru = yolBirlestir(hedef, ayar_.dagitim);
@@ -197,6 +275,7 @@ int Kurulum::kurulumuYap(const std::vector<std::string>& hedefler) {
 
     if (!hatalar.empty()) {
         mesaj(hataMesaji(hatalar), stilHata);
+        nedenKoy(hataNedeni("kurulumda hata", hatalar));
         return 1;
     }
     std::string tamam = urunAdi() + " kuruldu";

@@ -35,6 +35,15 @@ inline constexpr int cikisBozukKurulum = 1620;
 // than a silent installation takes, short enough for a user who sees nothing
 // while it waits.
 inline constexpr uint32_t kilitBeklemesiMs = 30'000;
+// An interactive run asks at once; after its Retry it waits this long, as the
+// other run may be just ending.
+inline constexpr uint32_t kilitYenidenDenemeMs = 5'000;
+// The exit code of a run that met a running Alphacam, unless the caller names
+// another with /alphacamAcikKodu=.
+inline constexpr uint32_t varsayilanAlphacamAcikKodu = 1;
+// /dogrula: a Startup folder could not be read, and none showed the release
+// missing; the answer is unknown.
+inline constexpr int cikisDogrulanamadi = 3;
 // The box of a run whose program's file is not proven to be its running image: it
 // neither elevates nor, with administrator rights, does anything.
 inline constexpr std::string_view kimlikMesaji =
@@ -74,6 +83,14 @@ public:
     // needs written. Only reported on, never opened: the copy writes what its own
     // discovery finds. Past the limits below, the list ends in istenenHedefSiniriMetni.
     std::vector<std::string> istenenHedefler;
+    // /alphacamAcikKodu=<n>: the exit code of a run that met a running Alphacam.
+    // A refused value keeps the default; the text given is kept for the log.
+    uint32_t alphacamAcikKodu = varsayilanAlphacamAcikKodu;
+    std::optional<std::string> reddedilenAlphacamAcikKodu;
+    // /dogrula[=<version>]: which release to look for (bare: the program's own).
+    std::optional<std::string> dogrulanacakSurum;
+    // /cikar=<folder>: where to write the distribution folder, as given.
+    std::optional<std::string> cikarilacakKlasor;
 
     // Feedback.
     template <class... D>
@@ -112,6 +129,22 @@ public:
     bool alphacamKapisi();
     bool alphacamAcik();
 
+    // /dogrula: whether every Startup folder holds the release intact, one line
+    // per folder. The result is the exit code.
+    enum class DogrulamaDurumu { saglam, yok, baskaSurum, degismis, okunamadi };
+    struct Dogrulama {
+        DogrulamaDurumu durum = DogrulamaDurumu::yok;
+        std::string ayrinti;  // the release found, the first difference, or the error
+    };
+    Dogrulama dogrula(std::string_view hedef, std::string_view surum);
+    int dogrulamayiYap(const std::vector<std::string>& hedefler);
+    // /cikar: the distribution folder with the add-in's files, written into a
+    // folder that exists. The result is the exit code.
+    int cikar();
+
+    // The cause of a run that does not end with 0, logged before its exit code.
+    void nedenKoy(std::string neden) { neden_ = std::move(neden); }
+
     // Removing the add-in from the distribution folder of an open Startup folder,
     // given what that holds. A folder that holds files of others stays; nothing is
     // followed through a link.
@@ -148,8 +181,9 @@ public:
     // followed.
     Sonuc<std::unique_ptr<Klasor>> hedefiAc(std::string_view hedef);
     // Writes the embedded tree into the distribution folder of an open Startup
-    // folder; only once it is in place do earlier releases and leftovers go.
-    Hata dagitimaKur(Klasor& hedef);
+    // folder; only once it is in place do earlier releases and leftovers go
+    // (unless temizle is false: /cikar leaves them).
+    Hata dagitimaKur(Klasor& hedef, bool temizle = true);
     // Writing the embedded tree into an open distribution folder: every file is
     // staged beside its final name, and the whole set switched in once all are
     // complete.
@@ -158,6 +192,8 @@ public:
 private:
     // The run between its start lines and its exit-code line.
     int calis();
+    // The cause line of a run that does not end with 0, then the exit-code line.
+    int bitir(int kod);
     int kurulumuYap(const std::vector<std::string>& hedefler);
     int kaldirmayiYap(const std::vector<std::string>& hedefler);
     // "Kurulum" or "Kaldırma": what the run does, in its messages.
@@ -193,6 +229,7 @@ private:
     const Ayarlar& ayar_;
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
+    std::string neden_;       // why the run ends with its code, when not 0
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once
@@ -207,6 +244,10 @@ std::string saatMetni(const YerelSaat& t);
 bool geciciDosyaMi(std::string_view ad);
 // A name with one of the extensions of the add-in's files (.arb, .bmp, ...).
 bool eklentiDosyasiMi(std::string_view ad);
+// A registry string: UTF-16LE bytes up to the first NUL, as UTF-8.
+std::string kayitMetni(std::string_view bayt);
+// The cause of a run whose targets failed: the first error, and how many more.
+std::string hataNedeni(std::string_view ne, const std::vector<std::string>& hatalar);
 // Appends a blank and one argument to a Windows command line, quoted so that the C
 // runtime gives it back unchanged.
 void argumaniEkle(std::string& satir, std::string_view arguman);

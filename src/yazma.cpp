@@ -77,12 +77,13 @@ Sonuc<std::unique_ptr<Klasor>> Kurulum::hedefiAc(std::string_view hedef) {
     return os_.klasorAc(hedef, !yonetici());
 }
 
-Hata Kurulum::dagitimaKur(Klasor& hedef) {
+Hata Kurulum::dagitimaKur(Klasor& hedef, bool temizle) {
     Sonuc<std::vector<Girdi>> liste = listele(hedef);
     if (liste.hata) return liste.hata;
     Sonuc<std::unique_ptr<Klasor>> d = altKlasor(hedef, liste.deger, ayar_.dagitim, "open");
     if (d.hata) return d.hata;
     if (Hata h = payloadiYaz(*d.deger)) return h;
+    if (!temizle) return {};
     // Only now, with the new release in place, do earlier ones go: a failed
     // target keeps the release it had.
     eskiKlasorleriSil(hedef, liste.deger);

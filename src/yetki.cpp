@@ -57,33 +57,40 @@ void argumaniEkle(std::string& satir, std::string_view arguman) {
 int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
     if (sessiz) {
         logYaz("(sessiz) yönetici yükseltmesi atlandı — çıkış 2");
+        nedenKoy("yönetici izni gerekiyor; sessiz kipte yükseltme yapılmaz");
         return 2;
     }
     // What would be elevated must be this very program.
     if (kimlikKanitsiz_) {
         mesaj(kimlikMesaji, stilHata);
+        nedenKoy("program dosyası doğrulanamadı; yönetici olarak başlatılmadı");
         return 1;
     }
     const std::string baslatilamadi = "Kurulum kendini yönetici olarak başlatamadı: ";
     const Sonuc<std::string> program = os_.programYolu();
     if (program.hata) {
         mesaj(baslatilamadi + program.hata.metin, stilHata);
+        nedenKoy("yönetici olarak başlatılamadı: " + program.hata.metin);
         return 1;
     }
     // The copy is not handed the path given with /LOG= (see kur). It is told which
     // folders this process needs written, only to report those it does not find.
     if (!secilenLog_.empty()) logYaz("yükseltilmiş kopyanın logu: %s", varsayilanLogDosyasi());
     std::string parametreler = kaldir ? "/yukselt /kaldir" : "/yukselt";
+    // The copy meets Alphacam's gate, and ends with the code the caller named.
+    if (alphacamAcikKodu != varsayilanAlphacamAcikKodu) parametreler += bicimle(" /alphacamAcikKodu=%d", {alphacamAcikKodu});
     for (const std::string& hedef : hedefler) argumaniEkle(parametreler, "/hedef=" + hedef);
     const YukseltmeSonucu s = os_.yoneticiOlarakCalistir(program.deger, parametreler);
     using D = YukseltmeSonucu::Durum;
     if (s.durum == D::bitti) {
         yukseltmeYapildi_ = true;
+        if (s.kod != 0) nedenKoy(bicimle("yönetici olarak çalışan kopya %d koduyla bitti", {s.kod}));
         return static_cast<int>(s.kod);
     }
     std::string m;
     if (s.durum == D::reddedildi) {
         logYaz("yükseltme reddedildi (UAC: Hayır)");
+        nedenKoy("yönetici izni verilmedi (UAC: Hayır)");
         m = kaldir ? "Bu Alphacam'in Startup klasörü (Program Files) için YÖNETİCİ izni gerekir; izin verilmediği "
                      "için kaldırma yapılamadı.\n"
                      "\n"
@@ -97,6 +104,9 @@ int Kurulum::yoneticiOlarakBaslat(const std::vector<std::string>& hedefler) {
         // outcome unknown (never a success, nor a failed wait's STILL_ACTIVE).
         const std::string neden = s.durum == D::tutamacYok ? "Windows süreç tutamacı vermedi" : s.hata.metin;
         logYaz("YÜKSELTME HATASI: %s", neden);
+        nedenKoy((s.durum == D::baslamadi ? "yönetici olarak başlatılamadı: "
+                                          : "yönetici olarak başlatılan kopyanın sonucu alınamadı: ") +
+                 neden);
         m = s.durum == D::baslamadi
                 ? baslatilamadi + neden +
                       "\n\nBir ilke yükseltmeyi engelliyor ya da yönetici dosyaya erişemiyor olabilir (ağ sürücüsü). "

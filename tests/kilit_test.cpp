@@ -7,9 +7,17 @@ const std::string bekleniyor = "başka bir kurulum ya da kaldırma sürüyor; bi
 const std::string suruyor =
     "Başka bir Vornik Rudir kurulumu ya da kaldırması sürüyor. Bitmesini bekleyip Yeniden Dene'ye basın.";
 const std::string terkSatiri = "önceki çalışma kilidi bırakmadan sona ermiş; devam ediliyor";
+// Interactive: asked at once, as the holder's own window may be hidden behind.
+const std::string soruluyor = "başka bir kurulum ya da kaldırma sürüyor; kullanıcıya soruluyor";
+const std::string suruyorKutusu =
+    "Başka bir Vornik Rudir kurulumu ya da kaldırması sürüyor. Öbür kurulumun penceresi bu pencerenin arkasında "
+    "kalmış olabilir: onu bitirip Yeniden Dene'ye basın.";
+const std::string sessizNeden = "neden: başka bir kurulum ya da kaldırma sürüyor";
+const std::string iptalNeden = "neden: başka bir kurulum ya da kaldırma sürüyor; kullanıcı İptal'e bastı";
 
-// A first look, a wait of 30 seconds, and the box's answers: what the lock's
-// holder (another run) does in between is given as the stand-in's answers.
+// A first look; silent, a wait of 30 seconds; interactive, a box at once and
+// after Retry a wait of 5 seconds: what the lock's holder (another run) does in
+// between is given as the stand-in's answers.
 TEST(Kilit, Kararlar) {
     using enum KilitSonucu;
     const std::string basla =
@@ -35,35 +43,35 @@ TEST(Kilit, Kararlar) {
          1618,
          {"0", "30000"},
          {},
-         {bekleniyor, "MESAJ: " + suruyor}},
+         {bekleniyor, "MESAJ: " + suruyor, sessizNeden}},
         {"hep dolu: Yeniden Dene, sonra İptal",
          {},
          false,
-         {dolu, dolu, dolu, dolu},
+         {dolu, dolu},
          {cevapYenidenDene, cevapIptal},
          1618,
-         {"0", "30000", "0", "30000"},
+         {"0", "5000"},
          {0x35, 0x35},
-         {bekleniyor, bekleniyor}},
+         {soruluyor, iptalNeden}},
         {"Yeniden Dene'den sonra boş",
          {},
          false,
-         {dolu, dolu, alindi},
+         {dolu, alindi},
          {cevapYenidenDene},
          0,
-         {"0", "30000", "0"},
+         {"0", "5000"},
          {0x35, 0x40},
-         {bekleniyor}},
-        {"kutu gösterilemedi (0)", {}, false, {dolu, dolu}, {0}, 1618, {"0", "30000"}, {0x35}, {bekleniyor}},
+         {soruluyor}},
+        {"kutu gösterilemedi (0)", {}, false, {dolu}, {0}, 1618, {"0"}, {0x35}, {soruluyor, iptalNeden}},
         {"terk edilmiş: bir çalışma öldürülmüş", {}, false, {terkedilmis}, {}, 0, {"0"}, {0x40}, {terkSatiri}},
         {"terk edilmiş, beklerken",
-         {},
+         {"/sessiz"},
          false,
          {dolu, terkedilmis},
          {},
          0,
          {"0", "30000"},
-         {0x40},
+         {},
          {bekleniyor, terkSatiri}},
         // The run that started it holds the lock and waits for it: no request.
         {"kilit sahibinin yükseltilmiş kopyası", {"/yukselt"}, true, {dolu}, {}, 0, {}, {0x40}, {}},
@@ -76,7 +84,7 @@ TEST(Kilit, Kararlar) {
          1618,
          {"0", "30000"},
          {},
-         {bekleniyor, "MESAJ: " + suruyor}},
+         {bekleniyor, "MESAJ: " + suruyor, sessizNeden}},
         {"üst süreç sahip, /yukselt yok",
          {"/sessiz"},
          true,
@@ -85,7 +93,7 @@ TEST(Kilit, Kararlar) {
          1618,
          {"0", "30000"},
          {},
-         {bekleniyor, "MESAJ: " + suruyor}},
+         {bekleniyor, "MESAJ: " + suruyor, sessizNeden}},
     };
     for (const Durum& d : durumlar) {
         SahteSistem os;
@@ -108,7 +116,7 @@ TEST(Kilit, Kararlar) {
         EXPECT_EQ(stiller, d.kutuStilleri) << d.ne;
         for (const auto& kutu : os.kutular) {
             if (kutu.stil == 0x35) {
-                EXPECT_EQ(kutu.metin, suruyor);
+                EXPECT_EQ(kutu.metin, suruyorKutusu);
             }
         }
 

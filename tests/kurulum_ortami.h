@@ -94,12 +94,14 @@ protected:
         return logDosyasiSatirlari(os, dosya);
     }
 
-    // The log's lines of events: without the date and exit-code lines of each
-    // run, which tests of their own check.
+    // The log's lines of events: without the date, cause and exit-code lines of
+    // each run, which tests of their own check.
     std::vector<std::string> logSatirlari() const {
         std::vector<std::string> satirlar;
         for (std::string& s : tumLogSatirlari()) {
-            if (!s.starts_with("tarih: ") && !s.starts_with("çıkış kodu: ")) satirlar.push_back(std::move(s));
+            if (!s.starts_with("tarih: ") && !s.starts_with("neden: ") && !s.starts_with("çıkış kodu: ")) {
+                satirlar.push_back(std::move(s));
+            }
         }
         return satirlar;
     }

@@ -203,11 +203,12 @@ TEST(OzDenetim, BozukKurulumHicbirSeyYazmadanVeSilmedenReddedilir) {
                 continue;
             }
             EXPECT_EQ(kod, cikisBozukKurulum);
-            // The start and date lines, then the message and the exit code.
+            // The start and date lines, then the message, the cause and the exit code.
             const std::string log = os.icerik(varsayilanLogYolu);
             const size_t mesajYeri = log.find('\n', log.find('\n') + 1) + 1 + 9;
             EXPECT_EQ(log.substr(mesajYeri), std::string("MESAJ: Kurulum dosyası bozuk: ") + b.denetim +
-                                                 ".\n\nYeniden indirin.\n09:05:07 çıkış kodu: 1620\n");
+                                                 ".\n\nYeniden indirin.\n09:05:07 neden: kurulum dosyası bozuk: " +
+                                                 b.denetim + "\n09:05:07 çıkış kodu: 1620\n");
             EXPECT_TRUE(durum(os) == once);
             for (const std::string& d : os.degisiklikler) EXPECT_NE(d.find(varsayilanLogYolu), std::string::npos) << d;
             EXPECT_TRUE(os.kilitIstekleri.empty());

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Builds the MSI package with wixl, the same bytes from the same inputs.
 
-    msi_uret.py WXS EXECUTABLE ICON "YYYY-MM-DD HH:MM" OUTPUT
+    msi_uret.py WXS EXECUTABLE ICON "YYYY-MM-DD HH:MM" OUTPUT [BINARY...]
+
+BINARY: files the package carries in its Binary table (the custom action's DLL),
+taken by wixl from beside the .wxs.
 
 wixl writes a random package code and the current time into the package's summary
 information and ignores SOURCE_DATE_EPOCH, and the embedded cabinet stores its input
@@ -73,6 +76,16 @@ def ozeti_yamala(msi, zaman):
     yaz(("{%s}" % uuid.UUID(bytes=ozet[:16], version=5)).upper().encode())
 
 
+def set_property_turunu_duzelt(msi):
+    """wixl 0.101 writes a set-property action (a CustomAction with Property and Value) as type 2099,
+    51 with the no-impersonation bit, whatever its Execute says; Windows Installer documents 51 for an
+    immediate one, which sets the property (here the CustomActionData of a deferred action) at once."""
+    r = subprocess.run(["msibuild", msi, "-q", "UPDATE `CustomAction` SET `Type` = 51 WHERE `Type` = 2099"],
+                       capture_output=True, text=True)
+    if r.returncode != 0 or r.stderr.strip():
+        sys.exit("msi_uret.py: msibuild failed:\n" + r.stderr)
+
+
 BLOK = 32768
 ORNEK = 4096
 
@@ -132,9 +145,10 @@ def kabin_yaz(dosya, ad, zaman, cikti):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    wxs, exe, simge, tarih, cikti = sys.argv[1:]
+    wxs, exe, simge, tarih, cikti = sys.argv[1:6]
+    ikililer = sys.argv[6:]
     zaman = datetime.datetime.strptime(tarih, "%Y-%m-%d %H:%M").replace(tzinfo=datetime.timezone.utc)
     kok = ET.parse(wxs).getroot()
     ns = {"w": "http://schemas.microsoft.com/wix/2006/wi"}
@@ -143,7 +157,7 @@ def main():
     if dosya.get("Source") != os.path.basename(exe) or len(kok.findall(".//w:File", ns)) != 1:
         sys.exit("msi_uret.py: the package must carry %s alone" % os.path.basename(exe))
     with tempfile.TemporaryDirectory(prefix="msi-") as klasor:
-        for kaynak in (wxs, simge):
+        for kaynak in (wxs, simge, *ikililer):
             hedef = os.path.join(klasor, os.path.basename(kaynak))
             shutil.copyfile(kaynak, hedef)
             os.utime(hedef, (zaman.timestamp(), zaman.timestamp()))
@@ -162,6 +176,7 @@ def main():
                             "-a", kabin, kabin_dosyasi], capture_output=True, text=True)
         if r.returncode != 0 or r.stderr.strip():
             sys.exit("msi_uret.py: msibuild failed:\n" + r.stderr)
+        set_property_turunu_duzelt(gecici)
         ozeti_yamala(gecici, zaman)
         shutil.move(gecici, cikti)
 

@@ -1,6 +1,7 @@
 """Signing with a key that never leaves its token: a SoftHSM2 token made here, in a folder of its own, signs copies of
-the test build's executable and of an MSI package made from it through tools/imzala.sh (osslsigncode with OpenSSL's
-pkcs11 engine); the release settings that name a token are checked when the build is configured."""
+the test build's executable, of the MSI package's custom action and of an MSI package made from them through
+tools/imzala.sh (osslsigncode with OpenSSL's pkcs11 engine); the release settings that name a token are checked
+when the build is configured."""
 import os
 import shlex
 import shutil
@@ -113,9 +114,10 @@ def imzasizlar(derleme, tmp_path_factory):
         wxs = wxs.replace("@%s@" % ad, deger)
     (klasor / "kurulum.wxs").write_text(wxs, encoding="utf-8")
     msi = klasor / "VornikRudir-Kurulum.msi"
+    eylem = derleme / "uretilen" / "vornik-eylem.dll"
     calistir("/usr/bin/python3", KAYNAK / "tools" / "msi_uret.py", klasor / "kurulum.wxs", exe,
-             derleme / "uretilen" / "vornik.ico", "2026-09-29 15:32", msi)
-    return {"VornikRudir-Kurulum.exe": exe, "VornikRudir-Kurulum.msi": msi}
+             derleme / "uretilen" / "vornik.ico", "2026-09-29 15:32", msi, eylem)
+    return {"VornikRudir-Kurulum.exe": exe, "VornikRudir-Kurulum.msi": msi, "vornik-eylem.dll": eylem}
 
 
 def kopyala(imzasizlar, klasor):
@@ -141,7 +143,7 @@ def test_jetondaki_anahtarla_program_ve_msi_imzalanir_zaman_damgali(jeton, imzas
             assert kod == 0, satirlar
             assert "Signature verification: ok" in satirlar and "Subject: /CN=Vornik Jeton Deneme" in satirlar
             assert "Timestamp Server Signature verification: ok" in satirlar
-    assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]
+    assert tsa.cikti.splitlines() == ["zaman_damgasi: request %d answered" % i for i in (1, 2, 3)]
 
 
 def test_jetondaki_sertifikaya_ara_sertifikalar_eklenir(jeton, imzasizlar, tmp_path):
@@ -222,8 +224,9 @@ def test_jeton_ayarlari_yapilandirmada_denetlenir(tmp_path, ayarlar, ortam, hata
         assert "   " + hata in r.stderr, r.stderr
         return
     assert r.returncode == 0, cikti
-    # The URIs whole on both signing commands, semicolons and all.
+    # The URIs whole on every signing command, semicolons and all.
     komutlar = [shlex.split(parca) for satir in (klasor / "build.ninja").read_text().splitlines()
                 for parca in satir.split(" && ") if parca.startswith(str(IMZALA))]
-    assert komutlar == [[str(IMZALA), "-m", str(MODUL), str(klasor / ad), SERTIFIKA_URI, ANAHTAR]
-                        for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi")]
+    assert sorted(komutlar) == sorted([str(IMZALA), "-m", str(MODUL), str(klasor / ad), SERTIFIKA_URI, ANAHTAR]
+                                      for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi",
+                                                 "uretilen/vornik-eylem.dll"))

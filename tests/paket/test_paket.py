@@ -221,8 +221,8 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
             if komut[1] == "--build":
                 assert ozet(r.stdout + r.stderr) == ortak + ["  Time-stamped: yes"]
         assert "Linking" not in r.stdout  # the last build relinked nothing
-    # One time stamp for the executable, one for the MSI package built from it.
-    assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]
+    # One time stamp each for the executable, the package's custom action and the MSI package built from them.
+    assert tsa.cikti.splitlines() == ["zaman_damgasi: request %d answered" % i for i in (1, 2, 3)]
     assert "MSI package: %s\n" % exe.with_suffix(".msi") in r.stdout
     assert "  Signed:       yes" in r.stdout.split("MSI package:")[1]
 
@@ -236,7 +236,7 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
         b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
     pe.close()
     # As the release checklist gives it for a self-made certificate: the executable and the MSI package.
-    for dosya in (exe, exe.with_suffix(".msi")):
+    for dosya in (exe, klasor / "uretilen" / "vornik-eylem.dll", exe.with_suffix(".msi")):
         r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", dosya],
                            capture_output=True, text=True)
         assert r.returncode == 0, r.stdout + r.stderr

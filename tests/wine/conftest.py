@@ -258,15 +258,15 @@ class Wine:
 
     def log(self, hepsi=False, dosya=None):
         """The log's lines without their time stamps; the further lines of a multi-line message stay
-        whole. Without hepsi, the date and exit-code lines that open and close each run are left out:
-        tests of their own check them."""
+        whole. Without hepsi, the date, cause and exit-code lines that open and close each run are left
+        out: tests of their own check them."""
         dosya = dosya or self.log_dosyasi()
         if not dosya.exists():
             return []
         satirlar = [re.sub(r"^\d\d:\d\d:\d\d ", "", s) for s in dosya.read_text("utf-8").split("\n")[:-1]]
         if hepsi:
             return satirlar
-        return [s for s in satirlar if not re.fullmatch(r"tarih: \d{4}-\d\d-\d\d|çıkış kodu: -?\d+", s)]
+        return [s for s in satirlar if not re.fullmatch(r"tarih: \d{4}-\d\d-\d\d|neden: .*|çıkış kodu: -?\d+", s)]
 
     def kayit_degerleri(self, anahtar):
         """The values of a registry key as reg query prints them: name -> (type, data); None when the

@@ -12,6 +12,10 @@ from test_kurulum import BASARI, STARTUP, hexagon, kurulanlar, beklenen
 KILIT = "vornik-kurulum-Vornik_Rudir"
 BEKLENIYOR = "başka bir kurulum ya da kaldırma sürüyor; bitmesi 30 saniyeye kadar bekleniyor"
 SURUYOR = "Başka bir Vornik Rudir kurulumu ya da kaldırması sürüyor. Bitmesini bekleyip Yeniden Dene'ye basın."
+# Interactive, at once: the holder's own last box may be hidden behind.
+SURUYOR_KUTUSU = ("Başka bir Vornik Rudir kurulumu ya da kaldırması sürüyor. Öbür kurulumun penceresi bu pencerenin "
+                  "arkasında kalmış olabilir: onu bitirip Yeniden Dene'ye basın.")
+SORULUYOR = "başka bir kurulum ya da kaldırma sürüyor; kullanıcıya soruluyor"
 TERK = "önceki çalışma kilidi bırakmadan sona ermiş; devam ediliyor"
 
 
@@ -102,7 +106,8 @@ def test_kilit_birakilmazsa_sessiz_calisma_1618_ile_biter(wine, tutucu):
     assert time.time() - basla >= 29
     log = wine.log(hepsi=True)
     assert log[0].endswith("yukseltilmis=true") and re.fullmatch(r"tarih: \d{4}-\d\d-\d\d", log[1]), log
-    assert log[2:] == [BEKLENIYOR, "MESAJ: " + SURUYOR, "çıkış kodu: 1618"]
+    assert log[2:] == [BEKLENIYOR, "MESAJ: " + SURUYOR, "neden: başka bir kurulum ya da kaldırma sürüyor",
+                       "çıkış kodu: 1618"]
     assert list(startup.iterdir()) == []
 
 
@@ -118,19 +123,37 @@ def test_oldurulen_calismanin_kilidi_alinir(wine, tutucu, payload):
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
 
 
-def test_kutu_yeniden_dene_ile_kurulur(wine, tutucu, payload):
+def test_kutu_hemen_sorar_yeniden_dene_ile_kurulur(wine, tutucu, payload):
     startup = hexagon(wine)
     t = tutucu()
+    basla = time.time()
     surec = wine.baslat(iz=True)
     kutu = wine.kutu_bekle(surec, sure=90)
     assert kutu, wine.bitir(surec, 5)
-    assert wine.kutu_metinleri(surec) == [SURUYOR]
+    # Without the silent run's 30-second wait.
+    assert time.time() - basla < 25
+    assert wine.kutu_metinleri(surec) == [SURUYOR_KUTUSU]
+    assert wine.log()[1:] == [SORULUYOR]
     assert not (startup / "Vornik Rudir").exists()
     t.birak()
     wine.tusla(kutu, "Return")  # Retry is the default button
     son = wine.kutu_bekle(surec)
     assert son
-    assert wine.kutu_metinleri(surec) == [SURUYOR, BASARI]
+    assert wine.kutu_metinleri(surec) == [SURUYOR_KUTUSU, BASARI]
     wine.tusla(son, "Return")
     assert wine.bitir(surec).kod == 0
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
+
+
+def test_kutuda_iptal_1618_ve_neden(wine, tutucu):
+    startup = hexagon(wine)
+    tutucu()
+    surec = wine.baslat(iz=True)
+    kutu = wine.kutu_bekle(surec, sure=90)
+    assert kutu, wine.bitir(surec, 5)
+    wine.tusla(kutu, "Escape")
+    assert wine.bitir(surec).kod == 1618 % 256
+    assert wine.log(hepsi=True)[2:] == [SORULUYOR,
+                                        "neden: başka bir kurulum ya da kaldırma sürüyor; kullanıcı İptal'e bastı",
+                                        "çıkış kodu: 1618"]
+    assert list(startup.iterdir()) == []

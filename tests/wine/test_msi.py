@@ -2,11 +2,13 @@
 failure rolled back, a downgrade refused; its tables once; two builds the same bytes.
 
 Wine's msiexec differs from Windows' where noted: its RemoveExistingProducts removes the old product at
-once (so the old package's removal action runs during an upgrade too), and a failed custom action ends
-with 1627 where Windows gives 1603. Exit codes go through cmd (start /wait), whole."""
+once (so the old package's removal action runs during an upgrade too). Exit codes go through cmd (start
+/wait), whole."""
 import re
 import subprocess
+import tempfile
 import uuid
+from pathlib import Path
 
 import pytest
 
@@ -66,8 +68,10 @@ def msi_temiz(wine):
 
 
 def tablo(msi, ad):
-    satirlar = subprocess.run(["msiinfo", "export", str(msi), ad], capture_output=True, text=True,
-                              check=True).stdout.splitlines()
+    # In a folder of its own: msiinfo writes a table's binary cells into Binary/ there.
+    with tempfile.TemporaryDirectory(prefix="msiinfo-") as klasor:
+        satirlar = subprocess.run(["msiinfo", "export", str(Path(msi).resolve()), ad], capture_output=True,
+                                  text=True, check=True, cwd=klasor).stdout.splitlines()
     return [s.split("\t") for s in satirlar[3:]]
 
 
@@ -82,9 +86,24 @@ def test_tablolar_ve_ayni_baytlar(yayin):
     assert sira["EklentiyiKaldir"][1] < sira["RemoveFiles"][1]
     assert sira["EklentiyiKur"] == ('NOT REMOVE="ALL"', 6590)
     assert sira["PublishProduct"][1] < sira["EklentiyiKur"][1] < sira["InstallFinalize"][1]
+    # One deferred DLL action (3073: deferred, not impersonated) each, handed its command line by an
+    # immediate set-property action (51; wixl writes 2099, tools/msi_uret.py corrects it).
+    program = '"[INSTALLDIR]VornikRudir-Kurulum.exe" '
     assert sorted(tablo(msi, "CustomAction")) == [
-        ["EklentiyiKaldir", "3090", "KurulumProgrami", "/kaldir /sessiz /msi", ""],
-        ["EklentiyiKur", "3090", "KurulumProgrami", "/sessiz /msi", ""]]
+        ["EklentiyiKaldir", "3073", "KurulumEylemi", "EklentiEylemi", ""],
+        ["EklentiyiKaldirVerisi", "51", "EklentiyiKaldir",
+         program + '/kaldir /sessiz /msi /alphacamAcikKodu=1602 "/LOG=[KURULUMLOGU]"', ""],
+        ["EklentiyiKur", "3073", "KurulumEylemi", "EklentiEylemi", ""],
+        ["EklentiyiKurVerisi", "51", "EklentiyiKur",
+         program + '/sessiz /msi /alphacamAcikKodu=1602 "/LOG=[KURULUMLOGU]"', ""]]
+    assert sira["EklentiyiKaldirVerisi"] == ('REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE', 3480)
+    assert sira["EklentiyiKurVerisi"] == ('NOT REMOVE="ALL"', 6580)
+    # The action's DLL as the build made it (the same bytes from another folder), in the Binary table.
+    eylem = (exe.parent / "uretilen" / "vornik-eylem.dll").read_bytes()
+    assert eylem == (yayin("1.4.0", "ikinci derleme").parent / "uretilen" / "vornik-eylem.dll").read_bytes()
+    assert [s[0] for s in tablo(msi, "Binary")] == ["KurulumEylemi"]
+    assert subprocess.run(["msiinfo", "extract", str(msi), "Binary.KurulumEylemi"], capture_output=True,
+                          check=True).stdout == eylem
     assert tablo(msi, "LaunchCondition")[0][0] == "NOT YENISURUM"
     assert sorted(tablo(msi, "Upgrade")) == sorted([
         ["{%s}" % YUKSELTME_KODU, "0.0.0", "1.4.0", "", "256", "", "ESKISURUMLER"],
@@ -94,6 +113,8 @@ def test_tablolar_ve_ayni_baytlar(yayin):
     assert ozellik["UpgradeCode"] == "{%s}" % YUKSELTME_KODU
     assert ozellik["ProductVersion"] == "1.4.0" and ozellik["Manufacturer"] == "Orvant"
     assert "ESKISURUMLER" in ozellik["SecureCustomProperties"].split(";")
+    # The log's path is public, never secure: a standard user's repair would choose where SYSTEM writes.
+    assert "KURULUMLOGU" not in ozellik["SecureCustomProperties"].split(";") and "KURULUMLOGU" not in ozellik
     ozet = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, text=True, check=True).stdout
     paket_kodu = re.search(r"^Revision number \(UUID\): (\{.*\})$", ozet, re.M).group(1)
     assert re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", paket_kodu), paket_kodu
@@ -143,18 +164,42 @@ def test_kurulum_yukseltme_ve_kaldirma(wine, msi_temiz, yayin, payload):
     assert urun_kayitlari(wine) == {}
 
 
-def test_basarisiz_kurulum_geri_alinir(wine, msi_temiz, yayin, arac):
-    """Alphacam running: the executable ends with 1, and the package fails and rolls back."""
+def msi_logu(wine, dosya):
+    """msiexec's verbose log: UTF-16 on Windows; Wine's is in the ANSI code page."""
+    veri = wine.unix(dosya).read_bytes()
+    return veri.decode("utf-16") if veri.startswith(b"\xff\xfe") else veri.decode("cp1252", "replace")
+
+
+def test_alphacam_acikken_1602_geri_alinir_neden_msi_logunda(wine, msi_temiz, yayin, arac):
+    """Alphacam running: the executable ends with the package's code of its own, the action with a user exit,
+    msiexec with 1602 (the one code to retry). Windows rolls the package back after a user exit as after a
+    failure; Wine's msiexec does not (the product stays registered with its executable installed; after a
+    failure it rolls back, see below), so that is not checked here."""
     startup = hexagon(wine)
     alphacam = arac("Acam.exe")
-    kod = msiexec(wine, "/i", paket(wine, yayin("1.4.0")))
+    kod = msiexec(wine, "/i", paket(wine, yayin("1.4.0")), "/l*v", "C:\\araclar\\msi.log")
     alphacam.durdur()
-    assert kod in (1603, 1627), kod  # Windows: 1603; Wine: 1627
+    assert kod == 1602, kod
     assert not (startup / "Vornik Rudir").exists()
-    assert not wine.unix(PROGRAM).exists()
-    assert urun_kayitlari(wine) == {}
-    # Why, in the executable's own log (msiexec's says only that the action failed).
+    # Why, in the executable's own log and in msiexec's (the cause line, passed on by the DLL action).
     assert "MESAJ: Alphacam AÇIK. Kurulum için Alphacam'i kapatıp Yeniden Dene'ye basın." in wine.log(), wine.log()
+    assert wine.log(hepsi=True)[-2:] == ["neden: Alphacam açık", "çıkış kodu: 1602"]
+    log = msi_logu(wine, "C:\\araclar\\msi.log")
+    assert re.search(r"^.*neden: Alphacam a.{1,4}k\r?$", log, re.M), log[-3000:]
+
+
+def test_baska_hata_1603_ve_kurulum_logu_ozelligi(wine, msi_temiz, yayin):
+    """No Alphacam: the executable ends with 1, msiexec with 1603; KURULUMLOGU sets the executable's log."""
+    kod = msiexec(wine, "/i", paket(wine, yayin("1.4.0")), "KURULUMLOGU=C:\\araclar\\vornik.log",
+                  "/l*v", "C:\\araclar\\msi.log")
+    assert kod == 1603, kod
+    assert urun_kayitlari(wine) == {}
+    assert not wine.unix(PROGRAM).exists()
+    secilen = wine.log(hepsi=True, dosya=wine.unix("C:\\araclar\\vornik.log"))
+    assert secilen[-2:] == ["neden: Alphacam kurulumu bulunamadı", "çıkış kodu: 1"], secilen
+    assert not wine.log_dosyasi().exists() or "Alphacam kurulumu bulunamadı" not in wine.log_dosyasi().read_text()
+    assert re.search(r"^.*neden: Alphacam kurulumu bulunamad.{1,2}\r?$", msi_logu(wine, "C:\\araclar\\msi.log"),
+                     re.M)
 
 
 def test_eski_surum_reddedilir(wine, msi_temiz, yayin):

@@ -56,7 +56,7 @@ def test_bozuk_kopya_sessizce_1620_ile_hicbir_sey_yazmaz(wine, payload, tmp_path
     r = wine.kur("/sessiz", program=bozuk_kopya(wine, payload, tmp_path, bozulma), ortam={})
     assert r.kod == 1620, r
     assert wine.log(hepsi=True)[2:] == ["MESAJ: " + (MESAJ % denetim).split("\n")[0], "", "Yeniden indirin.",
-                                        "çıkış kodu: 1620"], r
+                                        "neden: kurulum dosyası bozuk: " + denetim, "çıkış kodu: 1620"], r
     assert durum(wine, startup) == once
 
 

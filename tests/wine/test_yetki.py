@@ -34,7 +34,11 @@ def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
     # the first process's after its copy's.
     tum = wine.log(hepsi=True)
     assert not any(s.startswith("başka bir kurulum") for s in tum)
-    assert [s for s in tum if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 1"] * 2 and tum[-2:] == ["çıkış kodu: 1"] * 2
+    assert [s for s in tum if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 1"] * 2
+    # Each says why: the copy its error, the first process the copy's code.
+    assert tum[-4].startswith("neden: kurulumda hata: " + STARTUP + "\\Vornik Rudir : mkdir "), tum
+    assert tum[-3] == "çıkış kodu: 1"
+    assert tum[-2:] == ["neden: yönetici olarak çalışan kopya 1 koduyla bitti", "çıkış kodu: 1"]
 
 
 def test_log_anahtari_yukseltilmis_kopyaya_verilmez(wine):
@@ -48,7 +52,8 @@ def test_log_anahtari_yukseltilmis_kopyaya_verilmez(wine):
     assert wine.bitir(surec).kod == 1
     varsayilan = "%s\\vornik-kurulum-Vornik_Rudir.log" % wine.windows(wine.gecici)
     ilk = wine.log(dosya=secilen, hepsi=True)
-    assert ilk[-2:] == ["yükseltilmiş kopyanın logu: " + varsayilan, "çıkış kodu: 1"], ilk
+    assert ilk[-3:] == ["yükseltilmiş kopyanın logu: " + varsayilan,
+                        "neden: yönetici olarak çalışan kopya 1 koduyla bitti", "çıkış kodu: 1"], ilk
     kopya = wine.log(hepsi=True)
     assert kopya[0].endswith("yukseltilmis=true") and kopya[-1] == "çıkış kodu: 1", kopya
     assert not any(s.startswith("yazma izni YOK") for s in kopya)

@@ -17,6 +17,7 @@ KAYNAK = Path(__file__).resolve().parents[2]
 CALISTIRILANLAR = {
     "sessiz-kurulum": "tests/wine/test_belgeler.py",
     "sessiz-kaldirma": "tests/wine/test_belgeler.py",
+    "dogrula": "tests/wine/test_belgeler.py",
     "yayin-anahtar-dosyasi": "tests/paket/test_belgeler.py",
 }
 

@@ -30,6 +30,9 @@ for a in "$@"; do
   esac
 done
 baslangic_yuku=$(cut -d' ' -f1-3 /proc/loadavg)
+# The commit measured: the one built now, at the start.
+surum=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
+git diff --quiet HEAD 2>/dev/null || surum="$surum (with uncommitted changes)"
 satirlar=()
 satir() { satirlar+=("| $1 | $2 | $3 |"); }  # what, target, measured
 binlik() { python3 -c "print(f'{$1:,}')"; }  # 129983 -> 129,983
@@ -194,8 +197,6 @@ print(r["silent install"], r["xcopy"])' "$sonuc")
 fi
 
 tablo="$(
-  surum=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
-  git diff --quiet HEAD 2>/dev/null || surum="$surum (with uncommitted changes)"
   echo "Measured on $(date -u '+%Y-%m-%d') by \`tools/olcum.sh$([ "$buyuk_mu" = 1 ] && echo ' --buyuk')\` at $surum on" \
        "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), Debian $(cat /etc/debian_version)," \
        "$(wine --version 2>/dev/null | head -n 1), load average $baslangic_yuku at the start" \

@@ -148,7 +148,10 @@ int Kurulum::calis() {
         }
     }
 
-    if (!yukseltilmis) {
+    // A run with administrator rights (elevated, or SYSTEM) has what an elevation
+    // would give: a folder it cannot write fails its target, as in the elevated
+    // copy, and exit 2 ("needed administrator rights") is never its answer.
+    if (!yukseltilmis && !yonetici()) {
         if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) {
             // The elevated copy worked per machine; the user's own entry is this
             // process's to remove (the copy may see another administrator's).

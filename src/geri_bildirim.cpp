@@ -75,11 +75,18 @@ std::string saatMetni(const YerelSaat& t) {
 }
 
 void Kurulum::satirYaz(const std::string& mesaj) {
-    const std::string satir = saatMetni(os_.yerelSaat()) + " " + mesaj + "\n";
+    const std::string saat = saatMetni(os_.yerelSaat());
+    const std::string satir = saat + " " + mesaj + "\n";
     if (sessiz) os_.ciktiYaz(satir);
-    const std::string dosya = logDosyasi();
-    if (dosya.empty()) return;  // no temporary folder: the line is lost
-    os_.dosyayaEkle(dosya, satir);
+    const std::string dosya = logYok_ ? std::string() : logDosyasi();
+    if (dosya.empty()) return;  // no temporary folder, or the log refused: the line is lost
+    // A log that cannot be opened or written (a link, a file of another account,
+    // another process's oplock that is not let go) is given up for the rest of
+    // the run; standard output says so.
+    if (Hata h = os_.dosyayaEkle(dosya, satir)) {
+        logYok_ = true;
+        os_.ciktiYaz(saat + " LOG HATASI: " + h.metin + "; log olmadan devam ediliyor\n");
+    }
 }
 
 void Kurulum::yardimGoster() {

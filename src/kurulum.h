@@ -207,6 +207,7 @@ private:
     const Ayarlar& ayar_;
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
+    bool logYok_ = false;     // the log was refused: the run goes on without it
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once

@@ -163,66 +163,81 @@ TEST_F(Calisma, LogAnahtarindakiBagReddedilir) {
 // A file already at the log's path is appended to only when its owner is the
 // run's own account, SYSTEM or the Administrators: one that another user made
 // first (in a folder where users may create files) would let them read the log,
-// forge lines in it, or hold it with an oplock. Refused, the run goes on without
-// a log, as for a link. An oplock never holds the open; only a trusted file is
-// written, and its write is what waits for the break.
+// forge lines in it, or hold it with an oplock. An oplock never holds the open,
+// and a file whose oplock is not let go within the open's short retry is refused
+// too: the first write would wait for a holder (a user's process) that need never
+// acknowledge the break, before the run takes its lock. Refused, the run goes on
+// without a log, and standard output says so once.
 TEST(LogSahibi, YabanciHesabinDosyasinaYazilmaz) {
     constexpr const char* sistemGecici = "C:\\Windows\\SystemTemp\\";
     constexpr const char* secilen = "C:\\ProgramData\\Loglar\\vornik.log";
+    enum Oplok { yok, birakmaz, birakir };
     struct Durum {
         const char* ne;
         const char* hesap;  // the run's account
         bool logAnahtari;   // /LOG= names the file, else the temporary folder's
         const char* sahip;  // of the file found there
-        bool oplok;         // another process holds an oplock on it
+        Oplok oplok;        // another process holds an oplock on it
         bool yazilir;
     } durumlar[] = {
-        {"kendi dosyası", "kullanici", false, "kullanici", false, true},
-        {"yükseltilmiş kopyanın dosyası", "kullanici", false, "Administrators", false, true},
-        {"SYSTEM'in dosyası", "SYSTEM", false, "SYSTEM", false, true},
-        {"SYSTEM, yöneticilerin dosyası", "SYSTEM", true, "Administrators", false, true},
-        {"SYSTEM, kullanıcının dosyası", "SYSTEM", true, "kullanici", false, false},
-        {"SYSTEM, kullanıcının oplock tuttuğu dosyası", "SYSTEM", true, "kullanici", true, false},
-        {"başka kullanıcının dosyası", "kullanici", false, "baska", false, false},
-        {"başka kullanıcının, /LOG=", "kullanici", true, "baska", true, false},
-        {"kendi dosyası, oplock", "kullanici", false, "kullanici", true, true},
+        {"kendi dosyası", "kullanici", false, "kullanici", yok, true},
+        {"yükseltilmiş kopyanın dosyası", "kullanici", false, "Administrators", yok, true},
+        {"SYSTEM'in dosyası", "SYSTEM", false, "SYSTEM", yok, true},
+        {"SYSTEM, yöneticilerin dosyası", "SYSTEM", true, "Administrators", yok, true},
+        {"SYSTEM, kullanıcının dosyası", "SYSTEM", true, "kullanici", yok, false},
+        {"SYSTEM, kullanıcının oplock tuttuğu dosyası", "SYSTEM", true, "kullanici", birakmaz, false},
+        {"SYSTEM'in dosyası, kullanıcının bırakmadığı oplock", "SYSTEM", true, "SYSTEM", birakmaz, false},
+        {"SYSTEM'in dosyası, dizinleyicinin bıraktığı oplock", "SYSTEM", true, "SYSTEM", birakir, true},
+        {"başka kullanıcının dosyası", "kullanici", false, "baska", yok, false},
+        {"başka kullanıcının, /LOG=", "kullanici", true, "baska", birakmaz, false},
+        {"kendi dosyası, bırakılmayan oplock", "kullanici", false, "kullanici", birakmaz, false},
+        {"kendi dosyası, bırakılan oplock", "kullanici", false, "kullanici", birakir, true},
     };
     for (const Durum& d : durumlar) {
-        SahteSistem os;
-        hexagonMakinesi(os);
-        os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
-        os.hesap = d.hesap;
-        if (os.hesap == "SYSTEM") {
-            os.gecici = sistemGecici;
-            os.yonetici = true;
+        for (const bool sessiz : {true, false}) {
+            SCOPED_TRACE(bicimle("%s%s", {d.ne, sessiz ? ", sessiz" : ""}));
+            SahteSistem os;
+            hexagonMakinesi(os);
+            os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+            os.hesap = d.hesap;
+            if (os.hesap == "SYSTEM") {
+                os.gecici = sistemGecici;
+                os.yonetici = true;
+            }
+            const std::string log =
+                d.logAnahtari ? std::string(secilen) : *os.gecici + "vornik-kurulum-Vornik_Rudir.log";
+            os.dosyaEkle(log, "00:00:00 önceki satır\n");
+            os.sahibiYap(log, d.sahip);
+            if (d.oplok != yok) os.oplokKoy(log, d.oplok == birakir);
+            const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+            Kurulum k(os, sevkAyarlari, p);
+            std::vector<std::string> argumanlar;
+            if (sessiz) argumanlar.push_back("/sessiz");
+            if (d.logAnahtari) argumanlar.push_back(std::string("/LOG=") + secilen);
+            EXPECT_EQ(k.kur(argumanlar), 0);
+            const std::vector<std::string> satirlar = logDosyasiSatirlari(os, log);
+            // Said once, whether silent or not; every line of a silent run goes there too.
+            const std::string not_ = "LOG HATASI: open " + log + ": ";
+            size_t notlar = 0;
+            for (size_t i = os.cikti.find(not_); i != std::string::npos; i = os.cikti.find(not_, i + 1)) ++notlar;
+            EXPECT_EQ(notlar, d.yazilir ? 0u : 1u) << os.cikti;
+            EXPECT_EQ(os.cikti.find("kuruldu: ") != std::string::npos, sessiz) << os.cikti;
+            if (d.yazilir) {
+                ASSERT_GE(satirlar.size(), 3u);
+                EXPECT_EQ(satirlar[0], "önceki satır");
+                EXPECT_TRUE(satirlar[1].starts_with("başlangıç: "));
+                EXPECT_EQ(satirlar.back(), "çıkış kodu: 0");
+            } else {
+                EXPECT_EQ(satirlar, std::vector<std::string>{"önceki satır"});
+                EXPECT_NE(os.cikti.find("; log olmadan devam ediliyor\n"), std::string::npos) << os.cikti;
+            }
+            // No other log was made in its stead.
+            for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == log) << y;
+            // The place set aside for a run that must end at once is the same path,
+            // which the Win32 side opens under the same rules.
+            ASSERT_TRUE(os.acilCikis.has_value());
+            EXPECT_EQ(os.acilCikis->logDosyasi, log);
         }
-        const std::string log = d.logAnahtari ? std::string(secilen) : *os.gecici + "vornik-kurulum-Vornik_Rudir.log";
-        os.dosyaEkle(log, "00:00:00 önceki satır\n");
-        os.sahibiYap(log, d.sahip);
-        if (d.oplok) os.oplokKoy(log);
-        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
-        Kurulum k(os, sevkAyarlari, p);
-        std::vector<std::string> argumanlar{"/sessiz"};
-        if (d.logAnahtari) argumanlar.push_back(std::string("/LOG=") + secilen);
-        EXPECT_EQ(k.kur(argumanlar), 0) << d.ne;
-        EXPECT_NE(os.cikti.find("kuruldu: "), std::string::npos) << d.ne;
-        const std::vector<std::string> satirlar = logDosyasiSatirlari(os, log);
-        if (d.yazilir) {
-            ASSERT_GE(satirlar.size(), 3u) << d.ne;
-            EXPECT_EQ(satirlar[0], "önceki satır") << d.ne;
-            EXPECT_TRUE(satirlar[1].starts_with("başlangıç: ")) << d.ne;
-            EXPECT_EQ(satirlar.back(), "çıkış kodu: 0") << d.ne;
-            EXPECT_EQ(os.oplokBeklemeleri > 0, d.oplok) << d.ne;
-        } else {
-            EXPECT_EQ(satirlar, std::vector<std::string>{"önceki satır"}) << d.ne;
-            EXPECT_EQ(os.oplokBeklemeleri, 0) << d.ne;
-        }
-        // No other log was made in its stead.
-        for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == log) << d.ne << ": " << y;
-        // The place set aside for a run that must end at once is the same path,
-        // which the Win32 side opens under the same rules.
-        ASSERT_TRUE(os.acilCikis.has_value()) << d.ne;
-        EXPECT_EQ(os.acilCikis->logDosyasi, log) << d.ne;
     }
 }
 

@@ -647,9 +647,13 @@ Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
               (d->sahip != hesap && d->sahip != "SYSTEM" && d->sahip != "Administrators"))) {
         return hata("open", yol, erisimYok);
     }
+    // The open never waits for an oplock's break, nor does a write follow one
+    // that is not let go.
+    if (const auto o = oploklar_.find(anahtar(yol, false)); o != oploklar_.end()) {
+        if (!o->second) return hata("open", yol, "another process holds an oplock on the file and does not release it");
+        oploklar_.erase(o);
+    }
     if (!d) d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
-    // The open went on at once; writing is what waits for the oplock's break.
-    if (oploklar_.count(anahtar(yol, false))) ++oplokBeklemeleri;
     *d->icerik += veri;
     return {};
 }

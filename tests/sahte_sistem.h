@@ -44,9 +44,11 @@ public:
     void sahibiYap(std::string_view yol, std::string_view sahip) {
         if (Dugum* d = bul(yol, false)) d->sahip = sahip;
     }
-    // Another process holds an oplock on the file at yol, and never acknowledges
-    // its break.
-    void oplokKoy(std::string_view yol) { oploklar_.insert(anahtar(yol, false)); }
+    // Another process holds an oplock on the file at yol: one that never
+    // acknowledges its break (a user's), which the log's open refuses after its
+    // short retry, or one that lets go at once (the indexer), after which the
+    // open goes on.
+    void oplokKoy(std::string_view yol, bool birakir = false) { oploklar_[anahtar(yol, false)] = birakir; }
     void agacKaldir(std::string_view yol);  // the name and everything below it
     // Exchanges what stands at two names, with everything below them, as a user
     // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
@@ -124,9 +126,6 @@ public:
     std::set<std::string> msiUrunleri;  // UpgradeCodes of the products Windows Installer has
     std::vector<std::string> degisiklikler;       // "op path" for every change made
     std::vector<std::string> okunanlar;           // files whose content was compared
-    // Writes that waited for another process's oplock on the file to break: the
-    // open never does.
-    int oplokBeklemeleri = 0;
 
     // --- Sistem ---
     std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;
@@ -237,7 +236,7 @@ private:
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
-    std::set<std::string> oploklar_;  // keys of the files another process holds an oplock on
+    std::map<std::string, bool> oploklar_;  // files another process holds an oplock on -> it lets go
     int64_t saatNs_ = 1'700'000'000'000'000'000;
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <objbase.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -131,13 +132,16 @@ void surecleriGez(IslevBagi<void(const PROCESSENTRY32W&)> f) {
     for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) f(g);
 }
 
-// A function of user32, shell32 or msi, or none. The libraries are loaded from the
-// system folder only, at first use, and kept for the process; they stay out of the
-// import table.
+// A function of user32, shell32, ole32 or msi, or none. The libraries are loaded
+// from the system folder only, at first use, and kept for the process; they stay
+// out of the import table.
 FARPROC sistemIslevAdresi(const wchar_t* dll, const char* islev) {
-    static Modul user32, shell32, msi;
+    static Modul user32, shell32, ole32, msi;
     const std::wstring_view ad = dll;
-    Modul& modul = ad == L"user32.dll" ? user32 : ad == L"shell32.dll" ? shell32 : msi;
+    Modul& modul = ad == L"user32.dll"    ? user32
+                   : ad == L"shell32.dll" ? shell32
+                   : ad == L"ole32.dll"   ? ole32
+                                          : msi;
     if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     return modul ? GetProcAddress(modul.get(), islev) : nullptr;
 }
@@ -258,7 +262,12 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
         std::wstring u = uzunYol(yol);
         ntBiciminde(u.data(), u.size());
         HANDLE h;
-        if (const NTSTATUS st = logAc(u.data(), u.size(), &h); st < 0) return ntHatasi("open", yol, st);
+        const NTSTATUS st = logAc(u.data(), u.size(), &h);
+        if (st == durumOPLOCK_KIRILIYOR && !h) {
+            return Hata::yeni("open " + std::string(yol) + ": another process holds an oplock on the file and does "
+                              "not release it");
+        }
+        if (st < 0) return ntHatasi("open", yol, st);
         log_ = Tutamac(h);
         acilCikisLogu(h);
     }
@@ -437,12 +446,20 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     using Durum = YukseltmeSonucu::Durum;
     // Called with the program's own record, laid out as SHELLEXECUTEINFOW (checked above).
     const auto shellExecuteExW = sistemIslevi<BOOL(WINAPI*)(shellExecuteInfo*)>(L"shell32.dll", "ShellExecuteExW");
+    // The verb may be carried out by a shell extension through COM: initialised
+    // first, as ShellExecuteEx's documentation asks, for this thread and for the
+    // rest of the process (it is asked once).
+    using CoInitializeExIslevi = HRESULT(WINAPI*)(LPVOID, DWORD);
+    if (const auto coInitializeEx = sistemIslevi<CoInitializeExIslevi>(L"ole32.dll", "CoInitializeEx")) {
+        coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);
     shellExecuteInfo bilgi{};
     bilgi.cbSize = sizeof bilgi;
     // This thread has no message loop: the start completes before the call returns.
-    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    // The shell shows no box of its own for a failure: the installer's box says it.
+    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     bilgi.lpVerb = L"runas";
     bilgi.lpFile = dosya.c_str();
     bilgi.lpParameters = param.c_str();

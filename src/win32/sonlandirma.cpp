@@ -58,6 +58,9 @@ constexpr char sonSatirlar[] =
     "00:00:00 iç hata: bellek yetmedi ya da program bir iç sınıra takıldı; çalışma durduruldu\n"
     "00:00:00 çıkış kodu: 1603\n";
 constexpr size_t ikinciSatir = std::string_view(sonSatirlar).find('\n') + 1;
+// Before them, on standard output, when the log was refused for an oplock.
+constexpr char oplokSatiri[] =
+    "00:00:00 LOG HATASI: başka bir süreç log dosyasında oplock tutuyor; son satırlar yalnızca burada\n";
 static_assert(cikisIcHata == 1603);
 
 }  // namespace
@@ -82,6 +85,8 @@ void ntBiciminde(wchar_t* yol, size_t uzunluk) {
 }
 
 NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
+    constexpr int oplokDenemeleri = 5;       // opens again after the first
+    constexpr DWORD oplokAraligiMs = 200;    // between them: about a second in all
     *sonuc = nullptr;
     size_t ad = uzunluk;  // where the file's name starts
     while (ad > 0 && yol[ad - 1] != L'\\') --ad;
@@ -102,16 +107,26 @@ NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
     u.Length = u.MaximumLength = static_cast<USHORT>((uzunluk - ad) * sizeof(wchar_t));
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, klasor, nullptr);
     // Should another process hold an oplock on the file, the open does not wait
-    // for its break (STATUS_OPLOCK_BREAK_IN_PROGRESS is a success); a file whose
-    // owner may not be trusted is closed unwritten below, so nothing waits on it.
-    HANDLE h;
-    st = NtCreateFile(&h, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE, &oa, &io, nullptr,
-                      FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN_IF,
-                      FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT |
-                          FILE_COMPLETE_IF_OPLOCKED,
-                      nullptr, 0);
+    // for its break, but reports it (STATUS_OPLOCK_BREAK_IN_PROGRESS, a success)
+    // and the first write would wait for the holder's acknowledgement, which a
+    // user's process may never give. The file is closed unwritten and opened
+    // again a few times within about a second (the indexer or a backup agent
+    // lets go at once); then it is refused.
+    HANDLE h = nullptr;
+    for (int deneme = 0;; ++deneme) {
+        st = NtCreateFile(&h, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE, &oa, &io, nullptr,
+                          FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN_IF,
+                          FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT |
+                              FILE_COMPLETE_IF_OPLOCKED,
+                          nullptr, 0);
+        if (st != durumOPLOCK_KIRILIYOR) break;
+        CloseHandle(h);
+        h = nullptr;
+        if (deneme == oplokDenemeleri) break;
+        Sleep(oplokAraligiMs);
+    }
     CloseHandle(klasor);
-    if (st < 0) return st;
+    if (st < 0 || !h) return st;
     // A link or a second name planted there is refused, not written through; so is
     // a file someone else made, unless this open made it.
     BY_HANDLE_FILE_INFORMATION b;
@@ -159,9 +174,19 @@ void sonlandir() {
         if (cikti && cikti != INVALID_HANDLE_VALUE) WriteFile(cikti, satirlar, uzunluk, &yazilan, nullptr);
     }
     // The log as the run has it open; before it is, by its path, opened as the run
-    // opens it.
+    // opens it. Refused for another process's oplock, the lines go to standard
+    // output instead, after a line that says so.
     HANDLE dosya = logTutamaci;
-    if (!dosya && logYolu) logAc(logYolu, logYoluUzunlugu, &dosya);
+    if (!dosya && logYolu && logAc(logYolu, logYoluUzunlugu, &dosya) == durumOPLOCK_KIRILIYOR && !dosya) {
+        char not_[sizeof oplokSatiri];
+        std::memcpy(not_, oplokSatiri, sizeof not_);
+        std::memcpy(not_, satirlar, 8);
+        const HANDLE cikti = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (cikti && cikti != INVALID_HANDLE_VALUE) {
+            WriteFile(cikti, not_, sizeof not_ - 1, &yazilan, nullptr);
+            if (!sessizCikis) WriteFile(cikti, satirlar, uzunluk, &yazilan, nullptr);
+        }
+    }
     if (dosya) WriteFile(dosya, satirlar, uzunluk, &yazilan, nullptr);
     ExitProcess(cikisIcHata);
 }

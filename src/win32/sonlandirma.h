@@ -20,11 +20,15 @@ bool sistemHesabi();
 // An extended-length path (\\?\..., \\.\...) turned, in place, into NT's form
 // (\??\...); any other path is left as it is.
 void ntBiciminde(wchar_t* yol, size_t uzunluk);
+// STATUS_OPLOCK_BREAK_IN_PROGRESS, a success code.
+inline constexpr NTSTATUS durumOPLOCK_KIRILIYOR = 0x108;
 // Opens the log at yol (NT's form, uzunluk characters) to append, allocating
 // nothing: its folder as the path leads, the file by its name in that folder, as
 // itself, without waiting for another process's oplock on it. A link, a second
 // name, or a file this open did not make whose owner is neither this run's
-// account, SYSTEM nor the Administrators is refused (STATUS_ACCESS_DENIED).
+// account, SYSTEM nor the Administrators is refused (STATUS_ACCESS_DENIED); so is
+// a file another process still holds an oplock on after a short retry (about a
+// second): durumOPLOCK_KIRILIYOR with no handle.
 // *dosya is the handle on success, else null.
 NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* dosya);
 

@@ -83,7 +83,7 @@ void Kurulum::satirYaz(const std::string& mesaj) {
     // A log that cannot be opened or written (a link, a file of another account,
     // another process's oplock that is not let go) is given up for the rest of
     // the run; standard output says so.
-    if (Hata h = os_.dosyayaEkle(dosya, satir)) {
+    if (Hata h = os_.dosyayaEkle(dosya, satir, yukseltilmis)) {
         logYok_ = true;
         os_.ciktiYaz(saat + " LOG HATASI: " + h.metin + "; log olmadan devam ediliyor\n");
     }

@@ -84,7 +84,10 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
         Sonuc<std::string> mutlak = os_.mutlakYol(logAnahtari);
         if (!mutlak.hata) secilenLog_ = std::move(mutlak.deger);
     }
-    os_.acilCikisHazirla(logDosyasi(), sessiz);
+    // The elevated copy's default log follows the user's TEMP, which a process of
+    // the user can set: an administrator's process appends to it only where the
+    // user could have made the same file.
+    os_.acilCikisHazirla(logDosyasi(), sessiz, yukseltilmis);
 
     logYaz(kaldir ? "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v kaldir=true"
                   : "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v",

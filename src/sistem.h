@@ -169,8 +169,12 @@ public:
     // Appends to a regular file, creating it if missing. A link, a second name, or a
     // file the process did not make whose owner is neither its own account, SYSTEM
     // nor the Administrators is refused. Another process's oplock on the file never
-    // holds the open.
-    virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
+    // holds the open: one not let go within about a second refuses the file. With
+    // kullaniciKlasoru, so is a file in a folder where the unelevated token linked
+    // to the process's (an elevated process's user, without the elevation) may not
+    // create files, checked on the folder held open; a process without such a
+    // token has its user's own rights, and is not refused for it.
+    virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) = 0;
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
     // The temporary folder of the process's account: for SYSTEM, one where no user
@@ -225,9 +229,10 @@ public:
     // kept, opened while it waits for this process, for surecBaslat to hand on.
     virtual bool ustSurecKilitSahibiMi(std::string_view ad) = 0;
     // Where a run that must end at once (memory gone, a library limit) writes its
-    // last lines: the log file, and standard output when silent. The Win32 side
-    // sets the place aside now, as nothing can be allocated then.
-    virtual void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) = 0;
+    // last lines: the log file, opened as dosyayaEkle opens it, and standard output
+    // when silent. The Win32 side sets the place aside now, as nothing can be
+    // allocated then.
+    virtual void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, bool kullaniciKlasoru) = 0;
 };
 
 }  // namespace vornik

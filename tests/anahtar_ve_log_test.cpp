@@ -241,6 +241,64 @@ TEST(LogSahibi, YabanciHesabinDosyasinaYazilmaz) {
     }
 }
 
+// The elevated copy's default log follows the user's TEMP, which any process of
+// the user can set (HKCU\\Environment): it is written only in a folder where the
+// user, without the elevation, may create files, that is where the user could
+// have made the same file. Elsewhere (SYSTEM's temporary folder, a folder only
+// administrators write) the copy runs without a default log and says so on
+// standard output. A run without /yukselt, or a copy whose token has no
+// unelevated half (UAC off), writes as before.
+TEST(LogSahibi, YukseltilmisKopyaKullanicininYazamadigiKlasoreLogYazmaz) {
+    constexpr const char* kullaniciGecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";
+    constexpr const char* yoneticiKlasoru = "C:\\Windows\\SystemTemp\\";
+    struct Durum {
+        const char* ne;
+        const char* gecici;  // TEMP as the user set it
+        bool yukseltilmis;
+        bool bagliJeton;
+        bool yazilir;
+    } durumlar[] = {
+        {"kopya, kullanıcının geçici klasörü", kullaniciGecici, true, true, true},
+        {"kopya, yalnız yöneticilerin yazdığı klasör", yoneticiKlasoru, true, true, false},
+        {"kopya, UAC kapalı: bağlı jeton yok", yoneticiKlasoru, true, false, true},
+        {"yükseltilmemiş yönetici çalışması", yoneticiKlasoru, false, true, true},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem os;
+        hexagonMakinesi(os);
+        os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        os.yonetici = true;
+        os.bagliJeton = d.bagliJeton;
+        os.gecici = d.gecici;
+        os.klasorEkle(yoneticiKlasoru);
+        os.kullaniciYazamaz(yoneticiKlasoru);
+        const std::string log = std::string(d.gecici) + "vornik-kurulum-Vornik_Rudir.log";
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+        Kurulum k(os, sevkAyarlari, p);
+        std::vector<std::string> argumanlar;
+        if (d.yukseltilmis) argumanlar = {"/yukselt", "/hedef=C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"};
+        EXPECT_EQ(k.kur(argumanlar), 0);
+        EXPECT_TRUE(os.varMi("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\Vornik Rudir\\Vornik Rudir.arb"));
+        EXPECT_EQ(os.varMi(log), d.yazilir);
+        if (d.yazilir) {
+            EXPECT_EQ(logDosyasiSatirlari(os, log).back(), "çıkış kodu: 0");
+            EXPECT_EQ(os.cikti.find("LOG HATASI"), std::string::npos) << os.cikti;
+        } else {
+            // Said once, though the copy shows boxes rather than writing lines out.
+            EXPECT_TRUE(os.cikti.ends_with(" LOG HATASI: open " + log +
+                                           ": the user whose rights were raised may not create files in the folder; "
+                                           "log olmadan devam ediliyor\n"))
+                << os.cikti;
+            EXPECT_EQ(std::ranges::count(os.cikti, '\n'), 1);
+        }
+        // A run that must end at once opens the log under the same rule.
+        ASSERT_TRUE(os.acilCikis.has_value());
+        EXPECT_EQ(os.acilCikis->logDosyasi, log);
+        EXPECT_EQ(os.acilCikis->kullaniciKlasoru, d.yukseltilmis);
+    }
+}
+
 // The elevated copy is not handed the path; the first process's log says where it logs.
 TEST_F(Calisma, YukseltilmisKopyaLogAnahtariniAlmaz) {
     os.ortam["ProgramFiles"] = "C:\\PF";

@@ -637,9 +637,13 @@ Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool 
     return {std::make_unique<SahteKlasor>(*this, d->kimlik, std::string(yol)), {}};
 }
 
-Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) {
     if (Hata h = arizaVarMi("append", yol)) return h;
     if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
+    // The folder as its path leads now, as the real log holds it.
+    if (kullaniciKlasoru && yonetici && bagliJeton && kullaniciYazamaz_.count(anahtar(ustKlasor(yol)))) {
+        return hata("open", yol, "the user whose rights were raised may not create files in the folder");
+    }
     Dugum* d = bul(yol, false);
     // A link, a second name of another file, or a file that another account made
     // is refused as by the real log.

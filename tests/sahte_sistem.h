@@ -54,6 +54,11 @@ public:
     // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
     void takas(std::string_view a, std::string_view b);
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
+    // A folder where the unelevated token linked to the process's (its user's,
+    // without the elevation) may not create files: SYSTEM's temporary folder, one
+    // only administrators write. Only an elevated process has such a token.
+    void kullaniciYazamaz(std::string_view klasor) { kullaniciYazamaz_.insert(anahtar(klasor)); }
+    bool bagliJeton = true;  // the process is elevated, with its user's token linked
     // Volumes (a path's beginning: "C:", "\\sunucu\pay") where Windows or the file
     // system lacks the Ex forms of delete and rename (a network share, FAT, an older
     // Windows). There a removed name stays listed while another program holds the
@@ -136,7 +141,7 @@ public:
     Sonuc<bool> yolSorgula(std::string_view yol) override;
     Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
     bool yonetimHakkiVar() override { return yonetici; }
-    Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) override;
     // What a folder held open may do: the same operations by path, the path taken
     // from where the folder stands now.
     YolTuru yolTuru(std::string_view yol) const;
@@ -181,12 +186,13 @@ public:
     struct AcilCikis {
         std::string logDosyasi;
         bool sessiz = false;
+        bool kullaniciKlasoru = false;
     };
     std::optional<AcilCikis> acilCikis;
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
     bool ustSurecKilitSahibiMi(std::string_view) override { return ustSurecKilitSahibi; }
-    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override {
-        acilCikis = AcilCikis{std::string(logDosyasi), sessiz};
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, bool kullaniciKlasoru) override {
+        acilCikis = AcilCikis{std::string(logDosyasi), sessiz, kullaniciKlasoru};
     }
 
     static constexpr const char* calismaKlasoru = "C:\\calisma";
@@ -235,6 +241,7 @@ private:
     std::set<std::shared_ptr<std::string>> diskteOlmayan_;  // contents written, not yet flushed
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
+    std::set<std::string> kullaniciYazamaz_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
     std::map<std::string, bool> oploklar_;  // files another process holds an oplock on -> it lets go
     int64_t saatNs_ = 1'700'000'000'000'000'000;

@@ -250,7 +250,7 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
     return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
 }
 
-Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) {
     // Opened once per process and kept: the folder as a handle, the file by its
     // name in it. The log lies in a folder the user controls while the elevated
     // copy writes to it too: a link, a second name or a file of another account
@@ -262,10 +262,14 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
         std::wstring u = uzunYol(yol);
         ntBiciminde(u.data(), u.size());
         HANDLE h;
-        const NTSTATUS st = logAc(u.data(), u.size(), &h);
+        const NTSTATUS st = logAc(u.data(), u.size(), kullaniciKlasoru, &h);
         if (st == durumOPLOCK_KIRILIYOR && !h) {
             return Hata::yeni("open " + std::string(yol) + ": another process holds an oplock on the file and does "
                               "not release it");
+        }
+        if (st == durumKULLANICI_KLASORU_DEGIL) {
+            return Hata::yeni("open " + std::string(yol) +
+                              ": the user whose rights were raised may not create files in the folder");
         }
         if (st < 0) return ntHatasi("open", yol, st);
         log_ = Tutamac(h);
@@ -668,9 +672,9 @@ void Win32Sistem::yonlendirmeGuveniIste() {
         (okunan & 1);
 }
 
-void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz) {
+void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz, bool kullaniciKlasoru) {
     const std::wstring yol = logDosyasi.empty() ? std::wstring() : uzunYol(logDosyasi);
-    acilCikisYeri(yol.c_str(), yol.size(), sessiz);
+    acilCikisYeri(yol.c_str(), yol.size(), sessiz, kullaniciKlasoru);
 }
 
 }  // namespace vornik

@@ -30,6 +30,7 @@ wchar_t* logYolu = nullptr;  // in NT's form, \??\...
 size_t logYoluUzunlugu = 0;
 HANDLE logTutamaci = nullptr;
 bool sessizCikis = false;
+bool kullaniciKlasoruCikis = false;
 // The account the process runs as: a TOKEN_USER with its SID.
 alignas(TOKEN_USER) BYTE hesap[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
 
@@ -51,6 +52,32 @@ bool sahibiGuvenilir(HANDLE dosya) {
     }
     return IsWellKnownSid(sahip, WinLocalSystemSid) || IsWellKnownSid(sahip, WinBuiltinAdministratorsSid) ||
            (hesapSid() && EqualSid(sahip, hesapSid()));
+}
+
+// Whether the unelevated token linked to this process's may create files in the
+// folder held open (with READ_CONTROL): a folder where the user could have made
+// the same file. A process whose token is not the elevated half of a pair has
+// its user's own rights (UAC off, a standard user, SYSTEM): true.
+bool bagliJetonEkleyebilir(HANDLE klasor) {
+    TOKEN_ELEVATION_TYPE tur;
+    DWORD n;
+    if (!GetTokenInformation(GetCurrentProcessToken(), TokenElevationType, &tur, sizeof tur, &n)) return false;
+    if (tur != TokenElevationTypeFull) return true;
+    // An identification token, which AccessCheck takes as it is.
+    TOKEN_LINKED_TOKEN bagli{};
+    if (!GetTokenInformation(GetCurrentProcessToken(), TokenLinkedToken, &bagli, sizeof bagli, &n)) return false;
+    alignas(8) BYTE tanim[8192];  // the folder's owner, group and DACL
+    GENERIC_MAPPING eslem{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    PRIVILEGE_SET ayricaliklar;
+    DWORD ayricalikBoyu = sizeof ayricaliklar, verilen = 0;
+    BOOL izin = FALSE;
+    const bool tamam =
+        GetKernelObjectSecurity(klasor, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                            DACL_SECURITY_INFORMATION,
+                                tanim, sizeof tanim, &n) &&
+        AccessCheck(tanim, bagli.LinkedToken, FILE_ADD_FILE, &eslem, &ayricaliklar, &ayricalikBoyu, &verilen, &izin);
+    CloseHandle(bagli.LinkedToken);
+    return tamam && izin;
 }
 
 // The run's last two lines; their time stamps are filled in when written.
@@ -84,7 +111,7 @@ void ntBiciminde(wchar_t* yol, size_t uzunluk) {
     }
 }
 
-NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
+NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, bool kullaniciKlasoru, HANDLE* sonuc) {
     constexpr int oplokDenemeleri = 5;       // opens again after the first
     constexpr DWORD oplokAraligiMs = 200;    // between them: about a second in all
     *sonuc = nullptr;
@@ -99,10 +126,14 @@ NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
     IO_STATUS_BLOCK io;
     HANDLE klasor;
-    NTSTATUS st = NtCreateFile(&klasor, FILE_TRAVERSE | SYNCHRONIZE, &oa, &io, nullptr, 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+    NTSTATUS st = NtCreateFile(&klasor, FILE_TRAVERSE | SYNCHRONIZE | (kullaniciKlasoru ? READ_CONTROL : 0), &oa, &io,
+                               nullptr, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
                                FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (st < 0) return st;
+    if (kullaniciKlasoru && !bagliJetonEkleyebilir(klasor)) {
+        CloseHandle(klasor);
+        return durumKULLANICI_KLASORU_DEGIL;
+    }
     u.Buffer = const_cast<PWSTR>(yol + ad);
     u.Length = u.MaximumLength = static_cast<USHORT>((uzunluk - ad) * sizeof(wchar_t));
     InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, klasor, nullptr);
@@ -139,8 +170,9 @@ NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, HANDLE* sonuc) {
     return st;
 }
 
-void acilCikisYeri(const wchar_t* yol, size_t uzunluk, bool sessiz) {
+void acilCikisYeri(const wchar_t* yol, size_t uzunluk, bool sessiz, bool kullaniciKlasoru) {
     sessizCikis = sessiz;
+    kullaniciKlasoruCikis = kullaniciKlasoru;
     std::free(logYolu);
     logYoluUzunlugu = 0;
     logYolu = static_cast<wchar_t*>(std::malloc((uzunluk + 1) * sizeof(wchar_t)));
@@ -177,7 +209,7 @@ void sonlandir() {
     // opens it. Refused for another process's oplock, the lines go to standard
     // output instead, after a line that says so.
     HANDLE dosya = logTutamaci;
-    if (!dosya && logYolu && logAc(logYolu, logYoluUzunlugu, &dosya) == durumOPLOCK_KIRILIYOR && !dosya) {
+    if (!dosya && logYolu && logAc(logYolu, logYoluUzunlugu, kullaniciKlasoruCikis, &dosya) == durumOPLOCK_KIRILIYOR && !dosya) {
         char not_[sizeof oplokSatiri];
         std::memcpy(not_, oplokSatiri, sizeof not_);
         std::memcpy(not_, satirlar, 8);

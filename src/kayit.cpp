@@ -210,9 +210,13 @@ Hata Kurulum::geciciKopyayiBaslat(KayitKoku kapsam) {
     const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
     if (program.hata) return program.hata;
     const std::string ad = geciciAd("kaldir");
-    if (Hata h = nereye->yeniDosyaYaz(ad, program.deger)) return h;
+    // Written through and closed: the folder keeps a file it wrote open, shared
+    // with nobody, until then, and Windows could not start it.
     const std::string silici = nereye->altYol(ad);
-    if (Hata h = os_.surecBaslat(silici, kapsam == KayitKoku::makine ? "/kopyayiSil=makine" : "/kopyayiSil=kullanici")) {
+    Hata h = nereye->yeniDosyaYaz(ad, program.deger);
+    if (!h) h = nereye->diskeYaz(ad);
+    if (!h) h = os_.surecBaslat(silici, kapsam == KayitKoku::makine ? "/kopyayiSil=makine" : "/kopyayiSil=kullanici");
+    if (h) {
         nereye->sil(ad);
         return h;
     }

@@ -84,11 +84,15 @@ public:
     // A new folder ad, opened; fails if any name stands there.
     virtual Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) = 0;
     // A new file holding veri; fails if any name stands there, so nothing is ever
-    // written through an existing name.
+    // written through an existing name. The file stays open, shared with nobody,
+    // until diskeYaz, its removal or rename here, or this folder's closing.
     virtual Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) = 0;
-    // Writes what the file ad holds through to the disk. Staged files get it in
-    // one pass before they are renamed: a file system journals the rename, not
-    // the data, and a power loss after it could leave the name on a zeroed file.
+    // Writes what the file ad holds through to the disk, through the handle that
+    // wrote it where this folder still holds one (a scanner that opened the file
+    // since, without sharing writes, cannot refuse it), and closes it. Staged
+    // files get it in one pass before they are renamed: a file system journals the
+    // rename, not the data, and a power loss after it could leave the name on a
+    // zeroed file.
     virtual Hata diskeYaz(std::string_view ad) = 0;
     // Whether the plain file ad (not a link) holds exactly veri.
     virtual Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) = 0;

@@ -68,6 +68,9 @@ public:
     // Another program (an antivirus scan, the indexer) holds the file at yol open,
     // for so many waits (bekle), or until birak.
     void tut(std::string_view yol, int bekleme = 1 << 30);
+    // An antivirus scanner: it opens every file written once its writer closes
+    // it, sharing reads and removal but not writes, and holds it for three waits.
+    bool tarayici = false;
     void birak();  // every program holding a file lets go
     void saltOkunurYap(std::string_view yol);
     bool saltOkunurMu(std::string_view yol) const;

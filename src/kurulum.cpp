@@ -84,16 +84,21 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
         Sonuc<std::string> mutlak = os_.mutlakYol(logAnahtari);
         if (!mutlak.hata) secilenLog_ = std::move(mutlak.deger);
     }
+    // SYSTEM's default log goes where administrators look, when that folder keeps
+    // users out; the reason it does not is told once the log has begun.
+    Hata sistemLogu;
+    if (secilenLog_.empty() && !yukseltilmis && os_.sistemHesabiMi()) sistemLogu = sistemLogKlasorunuSec();
     // The elevated copy's default log follows the user's TEMP, which a process of
     // the user can set: an administrator's process appends to it only where the
     // user could have made the same file.
-    os_.acilCikisHazirla(logDosyasi(), sessiz, yukseltilmis);
+    os_.acilCikisHazirla(logDosyasi(), sessiz, logKurali());
 
     logYaz(kaldir ? "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v kaldir=true"
                   : "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v",
            ayar_.dagitim, ayar_.eski, ayar_.surum, yukseltilmis);
     logYaz("tarih: %s", tarihMetni(os_.yerelSaat()));
     if (masaustuYok) logYaz("etkileşimli masaüstü yok: mesajlar yalnızca loga yazılır (sessiz kip)");
+    if (sistemLogu) logYaz("Windows'un log klasörü kullanılmadı: %v", sistemLogu);
 
     // The installer's own data before anything acts on the machine: a damaged
     // name could write or remove a file of someone else's. A removal reads no

@@ -86,6 +86,9 @@ public:
     // The log's path: the one given with /LOG= (made absolute), else the default.
     std::string logDosyasi() const;
     std::string varsayilanLogDosyasi() const;
+    // How the log is opened: the elevated copy's default one only in its user's
+    // folder, SYSTEM's in Windows' log folder with a DACL of its own.
+    LogKurali logKurali() const;
     // The switches and exit codes, in a box or on standard output.
     void yardimGoster();
 
@@ -208,6 +211,10 @@ private:
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     bool logYok_ = false;     // the log was refused: the run goes on without it
+    // SYSTEM's default log folder, %SystemRoot%\Logs\Software, where it keeps
+    // users out; empty: the temporary folder.
+    std::string sistemLogKlasoru_;
+    Hata sistemLogKlasorunuSec();
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once

@@ -295,8 +295,101 @@ TEST(LogSahibi, YukseltilmisKopyaKullanicininYazamadigiKlasoreLogYazmaz) {
         // A run that must end at once opens the log under the same rule.
         ASSERT_TRUE(os.acilCikis.has_value());
         EXPECT_EQ(os.acilCikis->logDosyasi, log);
-        EXPECT_EQ(os.acilCikis->kullaniciKlasoru, d.yukseltilmis);
+        EXPECT_EQ(os.acilCikis->kural, d.yukseltilmis ? LogKurali::kullaniciKlasoru : LogKurali::olagan);
     }
+}
+
+// A run as SYSTEM logs where administrators look, %SystemRoot%\\Logs\\Software,
+// when that folder keeps users out: its own DACL gives them no right to create
+// files, or it was missing and is made with a DACL of its own. The file is made
+// with SYSTEM's and the Administrators' rights alone (a folder that inherits
+// C:\\Windows's would let users read it). Otherwise SYSTEM's temporary folder, as
+// before, and the log says why. The owner and link checks stay; /LOG= is used as
+// given, and any other account logs in its temporary folder.
+TEST(LogSahibi, SistemCalismasiWindowsLogKlasorunuSecer) {
+    constexpr const char* loglar = "C:\\Windows\\Logs";
+    const std::string yazilim = std::string(loglar) + "\\Software";
+    const std::string ad = "vornik-kurulum-Vornik_Rudir.log";
+    const std::string sistemGecici = "C:\\Windows\\SystemTemp\\";
+    enum Klasor { var, yok, herkesEkler, bag, dosya, ustuYok };
+    struct Durum {
+        const char* ne;
+        const char* hesap;
+        Klasor klasor;
+        bool logAnahtari;
+        std::string log;  // where it logs
+        const char* neden;  // the log's line on why Windows' log folder was not used, or none
+    } durumlar[] = {
+        {"klasör var, kullanıcılar ekleyemez", "SYSTEM", var, false, yazilim + "\\" + ad, nullptr},
+        {"klasör yok: yapılır", "SYSTEM", yok, false, yazilim + "\\" + ad, nullptr},
+        {"kullanıcılar dosya ekleyebilir", "SYSTEM", herkesEkler, false, sistemGecici + ad,
+         "acl C:\\Windows\\Logs\\Software: users may create files in the folder"},
+        {"klasörün yerinde bağ", "SYSTEM", bag, false, sistemGecici + ad,
+         "open C:\\Windows\\Logs\\Software: is a link (symbolic link or junction), not followed"},
+        {"klasörün yerinde dosya", "SYSTEM", dosya, false, sistemGecici + ad,
+         "open C:\\Windows\\Logs\\Software: The directory name is invalid."},
+        {"Logs yok", "SYSTEM", ustuYok, false, sistemGecici + ad,
+         "mkdir C:\\Windows\\Logs\\Software: The system cannot find the path specified."},
+        {"/LOG= verilmiş", "SYSTEM", var, true, "C:\\Dagitim\\v.log", nullptr},
+        {"yönetici hesabı", "kullanici", var, false, "C:\\Users\\kullanici\\AppData\\Local\\Temp\\" + ad, nullptr},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem os;
+        hexagonMakinesi(os);
+        os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        os.klasorEkle("C:\\Dagitim");
+        os.hesap = d.hesap;
+        os.yonetici = true;
+        if (os.hesap == "SYSTEM") {
+            os.gecici = sistemGecici;
+            os.klasorEkle(sistemGecici);
+        }
+        if (d.klasor != ustuYok) os.klasorEkle(loglar);
+        if (d.klasor == var || d.klasor == herkesEkler) os.klasorEkle(yazilim);
+        if (d.klasor == herkesEkler) os.herkesEkleyebilir(yazilim);
+        if (d.klasor == bag) os.bagEkle(yazilim, "C:\\Users\\kullanici\\Belgeler");
+        if (d.klasor == dosya) os.dosyaEkle(yazilim, "");
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+        Kurulum k(os, sevkAyarlari, p);
+        std::vector<std::string> argumanlar{"/S"};
+        if (d.logAnahtari) argumanlar.push_back("/LOG=C:\\Dagitim\\v.log");
+        EXPECT_EQ(k.kur(argumanlar), 0);
+        const std::vector<std::string> satirlar = logDosyasiSatirlari(os, d.log);
+        ASSERT_GE(satirlar.size(), 3u);
+        EXPECT_TRUE(satirlar[0].starts_with("başlangıç: "));
+        EXPECT_EQ(satirlar.back(), "çıkış kodu: 0");
+        EXPECT_EQ(std::ranges::count(satirlar, d.neden ? std::string("Windows'un log klasörü kullanılmadı: ") + d.neden
+                                                       : std::string()),
+                  d.neden ? 1 : 0);
+        for (const std::string& s : satirlar) {
+            EXPECT_TRUE(d.neden || !s.starts_with("Windows'un log klasörü")) << s;
+        }
+        // Only the file in Windows' log folder, and the folder made for it, have a
+        // DACL of their own; a file of that name standing there keeps its own.
+        EXPECT_EQ(os.yalnizYoneticilerinMi(d.log), d.log.starts_with(yazilim));
+        EXPECT_EQ(os.klasorMu(yazilim) && os.yalnizYoneticilerinMi(yazilim), d.klasor == yok);
+        for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == d.log) << y;
+        ASSERT_TRUE(os.acilCikis.has_value());
+        EXPECT_EQ(os.acilCikis->logDosyasi, d.log);
+        EXPECT_EQ(os.acilCikis->kural, d.log.starts_with(yazilim) ? LogKurali::yalnizYoneticiler : LogKurali::olagan);
+    }
+    // A file another account made first in that folder is refused as anywhere,
+    // and the run goes on without a log.
+    SahteSistem os;
+    hexagonMakinesi(os);
+    os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+    os.hesap = "SYSTEM";
+    os.yonetici = true;
+    os.dosyaEkle(yazilim + "\\" + ad, "00:00:00 önceki satır\n");
+    os.sahibiYap(yazilim + "\\" + ad, "kullanici");
+    const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+    Kurulum k(os, sevkAyarlari, p);
+    EXPECT_EQ(k.kur(std::vector<std::string>{"/S"}), 0);
+    EXPECT_EQ(os.icerik(yazilim + "\\" + ad), "00:00:00 önceki satır\n");
+    EXPECT_NE(os.cikti.find("LOG HATASI: open " + yazilim + "\\" + ad + ": Access is denied.; log olmadan devam ediliyor"),
+              std::string::npos)
+        << os.cikti;
 }
 
 // The elevated copy is not handed the path; the first process's log says where it logs.

@@ -662,7 +662,8 @@ Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool 
     return {std::make_unique<SahteKlasor>(*this, d->kimlik, std::string(yol)), {}};
 }
 
-Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) {
+Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) {
+    const bool kullaniciKlasoru = kural == LogKurali::kullaniciKlasoru;
     if (Hata h = arizaVarMi("append", yol)) return h;
     if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
     // The folder as its path leads now, as the real log holds it.
@@ -682,8 +683,29 @@ Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool 
         if (!o->second) return hata("open", yol, "another process holds an oplock on the file and does not release it");
         oploklar_.erase(o);
     }
-    if (!d) d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
+    if (!d) {
+        d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
+        d->yalnizYoneticiler = kural == LogKurali::yalnizYoneticiler;
+    }
     *d->icerik += veri;
+    return {};
+}
+
+Hata SahteSistem::yoneticiKlasoru(std::string_view yol) {
+    if (Hata h = arizaVarMi("mkdir", yol)) return h;
+    Dugum* d = bul(yol, false);
+    if (!d) {
+        if (!ustKlasorVarMi(yol)) return hata("mkdir", yol, "The system cannot find the path specified.");
+        Dugum& yeni = yeniDugum(yer(yol, false), true);
+        yeni.yalnizYoneticiler = true;
+        degisiklikler.push_back("mkdir " + std::string(yol));
+        return {};
+    }
+    if (d->bag) return bagHatasi("open", yol);
+    if (!d->klasor) return hata("open", yol, "The directory name is invalid.");
+    if (herkesEkleyebilir_.count(anahtar(yol, false))) {
+        return Hata::yeni("acl " + std::string(yol) + ": users may create files in the folder");
+    }
     return {};
 }
 

@@ -59,6 +59,15 @@ public:
     // only administrators write. Only an elevated process has such a token.
     void kullaniciYazamaz(std::string_view klasor) { kullaniciYazamaz_.insert(anahtar(klasor)); }
     bool bagliJeton = true;  // the process is elevated, with its user's token linked
+    // A folder whose own DACL lets Users, Authenticated Users, Everyone or
+    // INTERACTIVE create files in it (one that inherits such rights).
+    void herkesEkleyebilir(std::string_view klasor) { herkesEkleyebilir_.insert(anahtar(klasor, false)); }
+    // Whether what stands at yol (not followed) has a DACL of its own, not
+    // inherited: SYSTEM and the Administrators full control, nobody else.
+    bool yalnizYoneticilerinMi(std::string_view yol) const {
+        const Dugum* d = bul(yol, false);
+        return d && d->yalnizYoneticiler;
+    }
     // Volumes (a path's beginning: "C:", "\\sunucu\pay") where Windows or the file
     // system lacks the Ex forms of delete and rename (a network share, FAT, an older
     // Windows). There a removed name stays listed while another program holds the
@@ -84,6 +93,7 @@ public:
     std::map<BilinenKlasor, std::string> bilinen{
         {BilinenKlasor::programDosyalari, "C:\\Program Files"},
         {BilinenKlasor::yerelUygulamaVerisi, "C:\\Users\\kullanici\\AppData\\Local"},
+        {BilinenKlasor::windows, "C:\\Windows"},
     };
     std::string programBaytlari = "MZ kurulum programı";
     std::map<std::string, std::string> ortam;
@@ -144,7 +154,9 @@ public:
     Sonuc<bool> yolSorgula(std::string_view yol) override;
     Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
     bool yonetimHakkiVar() override { return yonetici; }
-    Hata dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) override;
+    bool sistemHesabiMi() override { return hesap == "SYSTEM"; }
+    Hata yoneticiKlasoru(std::string_view yol) override;
     // What a folder held open may do: the same operations by path, the path taken
     // from where the folder stands now.
     YolTuru yolTuru(std::string_view yol) const;
@@ -189,13 +201,13 @@ public:
     struct AcilCikis {
         std::string logDosyasi;
         bool sessiz = false;
-        bool kullaniciKlasoru = false;
+        LogKurali kural = LogKurali::olagan;
     };
     std::optional<AcilCikis> acilCikis;
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
     bool ustSurecKilitSahibiMi(std::string_view) override { return ustSurecKilitSahibi; }
-    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, bool kullaniciKlasoru) override {
-        acilCikis = AcilCikis{std::string(logDosyasi), sessiz, kullaniciKlasoru};
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) override {
+        acilCikis = AcilCikis{std::string(logDosyasi), sessiz, kural};
     }
 
     static constexpr const char* calismaKlasoru = "C:\\calisma";
@@ -215,6 +227,7 @@ private:
         std::string sahip;                    // the owner's account
         bool baglanti = false;                // the link is a junction, not a symbolic link
         bool yoneticinin = false;             // made by an administrator
+        bool yalnizYoneticiler = false;       // its own DACL: SYSTEM and the Administrators only
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
     static std::string katla(std::string_view duz);   // the key of a cleaned path: Windows' name rule
@@ -245,6 +258,7 @@ private:
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
     std::set<std::string> kullaniciYazamaz_;
+    std::set<std::string> herkesEkleyebilir_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
     std::map<std::string, bool> oploklar_;  // files another process holds an oplock on -> it lets go
     int64_t saatNs_ = 1'700'000'000'000'000'000;

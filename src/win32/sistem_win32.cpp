@@ -250,7 +250,7 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
     return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
 }
 
-Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool kullaniciKlasoru) {
+Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) {
     // Opened once per process and kept: the folder as a handle, the file by its
     // name in it. The log lies in a folder the user controls while the elevated
     // copy writes to it too: a link, a second name or a file of another account
@@ -262,7 +262,7 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool 
         std::wstring u = uzunYol(yol);
         ntBiciminde(u.data(), u.size());
         HANDLE h;
-        const NTSTATUS st = logAc(u.data(), u.size(), kullaniciKlasoru, &h);
+        const NTSTATUS st = logAc(u.data(), u.size(), kural, &h);
         if (st == durumOPLOCK_KIRILIYOR && !h) {
             return Hata::yeni("open " + std::string(yol) + ": another process holds an oplock on the file and does "
                               "not release it");
@@ -276,6 +276,52 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, bool 
         acilCikisLogu(h);
     }
     return hepsiniYaz(log_.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size());
+}
+
+bool Win32Sistem::sistemHesabiMi() {
+    return sistemHesabi();
+}
+
+Hata Win32Sistem::yoneticiKlasoru(std::string_view yol) {
+    const std::wstring u = uzunYol(yol);
+    SECURITY_ATTRIBUTES nitelik{sizeof nitelik, yoneticiGuvenligi(true), FALSE};
+    if (CreateDirectoryW(u.c_str(), &nitelik)) return {};
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return hata("mkdir", yol);
+    // It stands: a folder, as itself, whose own DACL (read through a handle to it)
+    // lets none of the groups every user is in create a file there.
+    Tutamac k(CreateFileW(u.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, paylasimHepsi, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FILE_ATTRIBUTE_TAG_INFO etiket;
+    if (!k || !GetFileInformationByHandleEx(k.get(), FileAttributeTagInfo, &etiket, sizeof etiket)) {
+        return hata("open", yol);
+    }
+    if (etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return bagHatasi("open", yol);
+    if (!(etiket.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return hata("open", yol, ERROR_DIRECTORY);
+    DWORD gereken = 0;
+    GetKernelObjectSecurity(k.get(), DACL_SECURITY_INFORMATION, nullptr, 0, &gereken);
+    std::string tanim(gereken, '\0');
+    BOOL var = FALSE, varsayilan = FALSE;
+    PACL liste = nullptr;
+    if (!gereken || !GetKernelObjectSecurity(k.get(), DACL_SECURITY_INFORMATION, tanim.data(), gereken, &gereken) ||
+        !GetSecurityDescriptorDacl(tanim.data(), &var, &liste, &varsayilan)) {
+        return hata("getacl", yol);
+    }
+    const Hata herkes = Hata::yeni("acl " + std::string(yol) + ": users may create files in the folder");
+    if (!var || !liste) return herkes;  // no DACL: everyone may do anything
+    constexpr WELL_KNOWN_SID_TYPE herkesinGruplari[] = {WinBuiltinUsersSid, WinAuthenticatedUserSid, WinWorldSid,
+                                                       WinInteractiveSid};
+    constexpr ACCESS_MASK ekleme = FILE_ADD_FILE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED;
+    for (DWORD i = 0; i < liste->AceCount; ++i) {
+        ACE_HEADER* g = nullptr;
+        if (!GetAce(liste, i, reinterpret_cast<void**>(&g))) return hata("getacl", yol);
+        if (g->AceType != ACCESS_ALLOWED_ACE_TYPE || (g->AceFlags & INHERIT_ONLY_ACE)) continue;
+        const auto* izin = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(g);
+        if (!(izin->Mask & ekleme)) continue;
+        for (const WELL_KNOWN_SID_TYPE grup : herkesinGruplari) {
+            if (IsWellKnownSid(const_cast<DWORD*>(&izin->SidStart), grup)) return herkes;
+        }
+    }
+    return {};
 }
 
 Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {
@@ -310,6 +356,12 @@ std::optional<std::string> Win32Sistem::geciciKlasor() {
 
 std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
     wchar_t tampon[MAX_PATH];
+    if (k == BilinenKlasor::windows) {
+        // The system's own record, not the environment's SystemRoot.
+        const UINT n = GetSystemWindowsDirectoryW(tampon, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return std::nullopt;
+        return dar(tampon, n);
+    }
     if (k == BilinenKlasor::programDosyalari) {
         // FOLDERID_ProgramFiles of a 64-bit process is this machine-wide value
         // (the environment's ProgramFiles is a copy the user can change); read
@@ -672,9 +724,9 @@ void Win32Sistem::yonlendirmeGuveniIste() {
         (okunan & 1);
 }
 
-void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz, bool kullaniciKlasoru) {
+void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) {
     const std::wstring yol = logDosyasi.empty() ? std::wstring() : uzunYol(logDosyasi);
-    acilCikisYeri(yol.c_str(), yol.size(), sessiz, kullaniciKlasoru);
+    acilCikisYeri(yol.c_str(), yol.size(), sessiz, kural);
 }
 
 }  // namespace vornik

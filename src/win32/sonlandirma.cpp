@@ -30,7 +30,7 @@ wchar_t* logYolu = nullptr;  // in NT's form, \??\...
 size_t logYoluUzunlugu = 0;
 HANDLE logTutamaci = nullptr;
 bool sessizCikis = false;
-bool kullaniciKlasoruCikis = false;
+LogKurali cikisKurali = LogKurali::olagan;
 // The account the process runs as: a TOKEN_USER with its SID.
 alignas(TOKEN_USER) BYTE hesap[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
 
@@ -80,6 +80,36 @@ bool bagliJetonEkleyebilir(HANDLE klasor) {
     return tamam && izin;
 }
 
+// The security yoneticiGuvenligi gives: two entries, each granting FILE_ALL_ACCESS.
+struct YoneticiGuvenligi {
+    SECURITY_DESCRIPTOR_RELATIVE tanim;
+    ACL liste;
+    ACE_HEADER sistemBasligi;
+    ACCESS_MASK sistemIzni;
+    SID sistem;  // S-1-5-18, one sub-authority
+    ACE_HEADER yoneticiBasligi;
+    ACCESS_MASK yoneticiIzni;
+    SID yoneticiler;  // S-1-5-32-544, two sub-authorities: the second follows
+    DWORD yoneticilerIkinci;
+};
+static_assert(sizeof(YoneticiGuvenligi) == 72 && offsetof(YoneticiGuvenligi, yoneticiBasligi) == 48);
+constexpr YoneticiGuvenligi yoneticiGuvenligiYap(BYTE kalitim) {
+    return {
+        {SECURITY_DESCRIPTOR_REVISION, 0, SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE, 0, 0, 0,
+         offsetof(YoneticiGuvenligi, liste)},
+        {ACL_REVISION, 0, sizeof(YoneticiGuvenligi) - offsetof(YoneticiGuvenligi, liste), 2, 0},
+        {ACCESS_ALLOWED_ACE_TYPE, kalitim, offsetof(YoneticiGuvenligi, yoneticiBasligi) - offsetof(YoneticiGuvenligi, sistemBasligi)},
+        FILE_ALL_ACCESS,
+        {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_LOCAL_SYSTEM_RID}},
+        {ACCESS_ALLOWED_ACE_TYPE, kalitim, sizeof(YoneticiGuvenligi) - offsetof(YoneticiGuvenligi, yoneticiBasligi)},
+        FILE_ALL_ACCESS,
+        {SID_REVISION, 2, SECURITY_NT_AUTHORITY, {SECURITY_BUILTIN_DOMAIN_RID}},
+        DOMAIN_ALIAS_RID_ADMINS,
+    };
+}
+const YoneticiGuvenligi dosyaGuvenligi = yoneticiGuvenligiYap(0);
+const YoneticiGuvenligi klasorGuvenligi = yoneticiGuvenligiYap(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+
 // The run's last two lines; their time stamps are filled in when written.
 constexpr char sonSatirlar[] =
     "00:00:00 iç hata: bellek yetmedi ya da program bir iç sınıra takıldı; çalışma durduruldu\n"
@@ -91,6 +121,10 @@ constexpr char oplokSatiri[] =
 static_assert(cikisIcHata == 1603);
 
 }  // namespace
+
+PSECURITY_DESCRIPTOR yoneticiGuvenligi(bool klasor) {
+    return const_cast<YoneticiGuvenligi*>(klasor ? &klasorGuvenligi : &dosyaGuvenligi);
+}
 
 void surecAyarla() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -111,7 +145,8 @@ void ntBiciminde(wchar_t* yol, size_t uzunluk) {
     }
 }
 
-NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, bool kullaniciKlasoru, HANDLE* sonuc) {
+NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, LogKurali kural, HANDLE* sonuc) {
+    const bool kullaniciKlasoru = kural == LogKurali::kullaniciKlasoru;
     constexpr int oplokDenemeleri = 5;       // opens again after the first
     constexpr DWORD oplokAraligiMs = 200;    // between them: about a second in all
     *sonuc = nullptr;
@@ -136,7 +171,8 @@ NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, bool kullaniciKlasoru, HANDLE
     }
     u.Buffer = const_cast<PWSTR>(yol + ad);
     u.Length = u.MaximumLength = static_cast<USHORT>((uzunluk - ad) * sizeof(wchar_t));
-    InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, klasor, nullptr);
+    InitializeObjectAttributes(&oa, &u, OBJ_CASE_INSENSITIVE, klasor,
+                               kural == LogKurali::yalnizYoneticiler ? yoneticiGuvenligi(false) : nullptr);
     // Should another process hold an oplock on the file, the open does not wait
     // for its break, but reports it (STATUS_OPLOCK_BREAK_IN_PROGRESS, a success)
     // and the first write would wait for the holder's acknowledgement, which a
@@ -170,9 +206,9 @@ NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, bool kullaniciKlasoru, HANDLE
     return st;
 }
 
-void acilCikisYeri(const wchar_t* yol, size_t uzunluk, bool sessiz, bool kullaniciKlasoru) {
+void acilCikisYeri(const wchar_t* yol, size_t uzunluk, bool sessiz, LogKurali kural) {
     sessizCikis = sessiz;
-    kullaniciKlasoruCikis = kullaniciKlasoru;
+    cikisKurali = kural;
     std::free(logYolu);
     logYoluUzunlugu = 0;
     logYolu = static_cast<wchar_t*>(std::malloc((uzunluk + 1) * sizeof(wchar_t)));
@@ -209,7 +245,7 @@ void sonlandir() {
     // opens it. Refused for another process's oplock, the lines go to standard
     // output instead, after a line that says so.
     HANDLE dosya = logTutamaci;
-    if (!dosya && logYolu && logAc(logYolu, logYoluUzunlugu, kullaniciKlasoruCikis, &dosya) == durumOPLOCK_KIRILIYOR && !dosya) {
+    if (!dosya && logYolu && logAc(logYolu, logYoluUzunlugu, cikisKurali, &dosya) == durumOPLOCK_KIRILIYOR && !dosya) {
         char not_[sizeof oplokSatiri];
         std::memcpy(not_, oplokSatiri, sizeof not_);
         std::memcpy(not_, satirlar, 8);

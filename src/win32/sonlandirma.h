@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "../sistem.h"
+
 namespace vornik {
 
 // First thing in every process (the elevated copy does not inherit it): Windows
@@ -31,16 +33,21 @@ inline constexpr NTSTATUS durumKULLANICI_KLASORU_DEGIL = static_cast<NTSTATUS>(0
 // name, or a file this open did not make whose owner is neither this run's
 // account, SYSTEM nor the Administrators is refused (STATUS_ACCESS_DENIED); so is
 // a file another process still holds an oplock on after a short retry (about a
-// second): durumOPLOCK_KIRILIYOR with no handle. With kullaniciKlasoru, a folder
-// where the unelevated token linked to this process's may not create files
-// (AccessCheck on the folder held) is refused: durumKULLANICI_KLASORU_DEGIL.
+// second): durumOPLOCK_KIRILIYOR with no handle. With LogKurali::kullaniciKlasoru,
+// a folder where the unelevated token linked to this process's may not create
+// files (AccessCheck on the folder held) is refused: durumKULLANICI_KLASORU_DEGIL.
+// With LogKurali::yalnizYoneticiler, a file it makes gets yoneticiGuvenligi(false).
 // *dosya is the handle on success, else null.
-NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, bool kullaniciKlasoru, HANDLE* dosya);
+NTSTATUS logAc(const wchar_t* yol, size_t uzunluk, LogKurali kural, HANDLE* dosya);
+// A DACL of its own, not inherited: SYSTEM and the Administrators full control,
+// nobody else; for a folder, inherited by what is made in it. Self-relative, laid
+// out as Windows reads it, made without allocating.
+PSECURITY_DESCRIPTOR yoneticiGuvenligi(bool klasor);
 
 // Sets aside where sonlandir() writes: the log file, by its extended-length path
-// (none when empty), opened as logAc does (with kullaniciKlasoru), and standard
-// output when the run is silent.
-void acilCikisYeri(const wchar_t* logYolu, size_t uzunluk, bool sessiz, bool kullaniciKlasoru);
+// (none when empty), opened as logAc does (with kural), and standard output when
+// the run is silent.
+void acilCikisYeri(const wchar_t* logYolu, size_t uzunluk, bool sessiz, LogKurali kural);
 // The log, once it is open: written through this handle rather than its path.
 void acilCikisLogu(void* logTutamaci);
 

@@ -22,6 +22,7 @@ std::string Kurulum::kilitAdi() const {
 }
 
 std::string Kurulum::varsayilanLogDosyasi() const {
+    if (!sistemLogKlasoru_.empty()) return yolBirlestir(sistemLogKlasoru_, kilitAdi() + ".log");
     const std::optional<std::string> gecici = os_.geciciKlasor();
     if (!gecici || gecici->empty()) return {};
     return yolBirlestir(*gecici, kilitAdi() + ".log");
@@ -29,6 +30,26 @@ std::string Kurulum::varsayilanLogDosyasi() const {
 
 std::string Kurulum::logDosyasi() const {
     return secilenLog_.empty() ? varsayilanLogDosyasi() : secilenLog_;
+}
+
+LogKurali Kurulum::logKurali() const {
+    if (!secilenLog_.empty()) return LogKurali::olagan;
+    if (!sistemLogKlasoru_.empty()) return LogKurali::yalnizYoneticiler;
+    return yukseltilmis ? LogKurali::kullaniciKlasoru : LogKurali::olagan;
+}
+
+Hata Kurulum::sistemLogKlasorunuSec() {
+    // Where administrators look for a deployment's logs (the PowerShell App
+    // Deployment Toolkit's default), used only where no user may create files:
+    // Microsoft documents no rights for %SystemRoot%\Logs. A folder that inherits
+    // C:\Windows's lets users read what is made in it, so the file keeps its own
+    // DACL (logKurali). Otherwise the temporary folder of SYSTEM, as before.
+    const std::optional<std::string> windows = os_.bilinenKlasor(BilinenKlasor::windows);
+    if (!windows || windows->empty()) return Hata::yeni("Windows klasörü bilinmiyor");
+    const std::string klasor = yolBirlestir(yolBirlestir(*windows, "Logs"), "Software");
+    if (Hata h = os_.yoneticiKlasoru(klasor)) return h;
+    sistemLogKlasoru_ = klasor;
+    return {};
 }
 
 namespace {
@@ -83,11 +104,18 @@ std::string saatMetni(const YerelSaat& t) {
 }
 
 void Kurulum::satirYaz(const std::string& mesaj) {
-    const std::string satir = saatMetni(os_.yerelSaat()) + " " + mesaj + "\n";
+    const std::string saat = saatMetni(os_.yerelSaat());
+    const std::string satir = saat + " " + mesaj + "\n";
     if (sessiz) os_.ciktiYaz(satir);
-    const std::string dosya = logDosyasi();
-    if (dosya.empty()) return;  // no temporary folder: the line is lost
-    os_.dosyayaEkle(dosya, satir);
+    const std::string dosya = logYok_ ? std::string() : logDosyasi();
+    if (dosya.empty()) return;  // no temporary folder, or the log refused: the line is lost
+    // A log that cannot be opened or written (a link, a file of another account,
+    // another process's oplock that is not let go) is given up for the rest of
+    // the run; standard output says so.
+    if (Hata h = os_.dosyayaEkle(dosya, satir, logKurali())) {
+        logYok_ = true;
+        os_.ciktiYaz(saat + " LOG HATASI: " + h.metin + "; log olmadan devam ediliyor\n");
+    }
 }
 
 void Kurulum::yardimGoster() {

@@ -12,6 +12,8 @@ namespace vornik {
 namespace {
 
 constexpr std::string_view kaldiriciAdi = "kaldir.exe";
+// How the temporary copy's name begins (geciciAd("kaldir")).
+constexpr std::string_view kopyaOnEki = ".~vornik-kaldir-";
 
 void metinEkle(std::string& bayt, std::string_view metin) {
     for (char16_t c : utf16ya(metin)) {
@@ -96,8 +98,6 @@ Sonuc<Kurulum::KaldiriciYeri> Kurulum::kaldiriciYeri(KayitKoku kapsam, bool yap)
 
 Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar) {
     const KayitKoku kapsam = yonetici() ? KayitKoku::makine : KayitKoku::kullanici;
-    // Only a removal that took the entry away leaves a temporary copy behind.
-    const bool kayitliydi = kayitVar(kapsam);
     const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
     if (program.hata) return program.hata;
 
@@ -118,16 +118,16 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
             return h;
         }
     }
-    // A temporary copy that removed an earlier one has done its work. The
-    // removals it left on Windows' list for the next restart stay there (that list
-    // is Windows' to write): its own name, gone by then, and the folder, whose
-    // removal fails while the new copy is in it.
-    if (kapsam == KayitKoku::makine && !kayitliydi) {
-        if (Sonuc<std::vector<Girdi>> g = listele(klasor); !g.hata) {
-            for (const Girdi& e : g.deger) {
-                if (geciciDosyaMi(e.ad)) klasor.sil(e.ad);
-            }
-        }
+    // Temporary copies of earlier removals that have ended have done their work,
+    // whether or not an entry stood here meanwhile. The removals they left on
+    // Windows' list for the next restart stay there (that list is Windows' to
+    // write): their own names, gone by then, and the folder, whose removal fails
+    // while the new copy is in it.
+    // Per user they lie in the user's temporary folder, among others' files.
+    if (kapsam == KayitKoku::makine) {
+        bitenKopyalariSil(klasor, false);
+    } else if (Sonuc<std::unique_ptr<Klasor>> g = geciciKlasoruAc(); !g.hata) {
+        bitenKopyalariSil(*g.deger, true);
     }
 
     uint64_t bayt = 0;
@@ -166,44 +166,78 @@ Hata Kurulum::kaydiYaz(const std::vector<std::string>& kurulanlar, const std::ve
 }
 
 Hata Kurulum::kaydiKaldir(KayitKoku kapsam) {
-    if (kayitVar(kapsam)) {
-        if (Hata h = os_.kayitSil(kapsam, kayitAnahtari())) return h;
-        logYaz("uygulama kaydı kaldırıldı: %s", kayitYolu(kapsam));
+    // A process that runs from the kept copy cannot delete it: a temporary copy of
+    // it does, once this process has ended. It is started before the entry goes,
+    // which goes only once it runs: a policy that blocks it (AppLocker, App
+    // Control, an attack-surface rule) leaves the entry to retry from.
+    const std::optional<std::string> klasorYolu = kaldiriciKlasoru(kapsam);
+    const Sonuc<std::string> ben = os_.programYolu();
+    if (!msi && klasorYolu && !ben.hata &&
+        adlarAyniMi(yolTemizle(ben.deger), yolTemizle(yolBirlestir(*klasorYolu, kaldiriciAdi)))) {
+        if (Hata h = geciciKopyayiBaslat(kapsam)) return h;
+        return kaydiSil(kapsam);
     }
+    if (Hata h = kaydiSil(kapsam)) return h;
     Sonuc<KaldiriciYeri> y = kaldiriciYeri(kapsam, false);
     if (y.hata) return y.hata.yok ? Hata{} : y.hata;
-    Klasor& klasor = *y.deger.klasor;
-    const std::string kopya = klasor.altYol(kaldiriciAdi);
-    const Sonuc<std::string> ben = os_.programYolu();
-    if (!msi && !ben.hata && adlarAyniMi(yolTemizle(ben.deger), yolTemizle(kopya))) {
-        // This process runs from the copy: a temporary copy of it removes the
-        // copy once this process has ended. Per machine it lies in the copy's
-        // folder, which only administrators may change, and goes at the next
-        // restart; per user in the user's temporary folder.
-        std::unique_ptr<Klasor> geciciKlasor;
-        Klasor* nereye = &klasor;
-        if (kapsam == KayitKoku::kullanici) {
-            const std::optional<std::string> gecici = os_.geciciKlasor();
-            if (!gecici) return Hata::yeni("geçici klasör bilinmiyor");
-            Sonuc<std::unique_ptr<Klasor>> g = os_.klasorAc(*gecici, true);
-            if (g.hata) return g.hata;
-            geciciKlasor = std::move(g.deger);
-            nereye = geciciKlasor.get();
-        }
-        const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
-        if (program.hata) return program.hata;
-        const std::string ad = geciciAd("kaldir");
-        if (Hata h = nereye->yeniDosyaYaz(ad, program.deger)) return h;
-        const std::string silici = nereye->altYol(ad);
-        if (Hata h = os_.surecBaslat(silici, kapsam == KayitKoku::makine ? "/kopyayiSil=makine"
-                                                                         : "/kopyayiSil=kullanici")) {
-            nereye->sil(ad);
-            return h;
-        }
-        logYaz("kaldırıcı, bu çalışma bitince silinecek: %s (%s)", kopya, silici);
-        return {};
-    }
     return kaldiriciKlasorunuSil(y.deger);
+}
+
+Hata Kurulum::kaydiSil(KayitKoku kapsam) {
+    if (!kayitVar(kapsam)) return {};
+    if (Hata h = os_.kayitSil(kapsam, kayitAnahtari())) return h;
+    logYaz("uygulama kaydı kaldırıldı: %s", kayitYolu(kapsam));
+    return {};
+}
+
+Hata Kurulum::geciciKopyayiBaslat(KayitKoku kapsam) {
+    // Per machine the temporary copy lies in the kept copy's folder, which only
+    // administrators may change, and goes at the next restart; per user in the
+    // user's temporary folder, where the next run removes it.
+    Sonuc<KaldiriciYeri> y = kaldiriciYeri(kapsam, false);
+    if (y.hata) return y.hata;
+    const std::string kopya = y.deger.klasor->altYol(kaldiriciAdi);
+    std::unique_ptr<Klasor> geciciKlasor;
+    Klasor* nereye = y.deger.klasor.get();
+    if (kapsam == KayitKoku::kullanici) {
+        Sonuc<std::unique_ptr<Klasor>> g = geciciKlasoruAc();
+        if (g.hata) return g.hata;
+        geciciKlasor = std::move(g.deger);
+        nereye = geciciKlasor.get();
+    }
+    // Those of earlier removals that have ended go first.
+    bitenKopyalariSil(*nereye, kapsam == KayitKoku::kullanici);
+    const Sonuc<std::span<const std::byte>> program = os_.programIcerigi();
+    if (program.hata) return program.hata;
+    const std::string ad = geciciAd("kaldir");
+    // Written through and closed: the folder keeps a file it wrote open, shared
+    // with nobody, until then, and Windows could not start it.
+    const std::string silici = nereye->altYol(ad);
+    Hata h = nereye->yeniDosyaYaz(ad, program.deger);
+    if (!h) h = nereye->diskeYaz(ad);
+    if (!h) h = os_.surecBaslat(silici, kapsam == KayitKoku::makine ? "/kopyayiSil=makine" : "/kopyayiSil=kullanici");
+    if (h) {
+        nereye->sil(ad);
+        return h;
+    }
+    logYaz("kaldırıcı, bu çalışma bitince silinecek: %s (%s)", kopya, silici);
+    return {};
+}
+
+Sonuc<std::unique_ptr<Klasor>> Kurulum::geciciKlasoruAc() {
+    const std::optional<std::string> gecici = os_.geciciKlasor();
+    if (!gecici) return {nullptr, Hata::yeni("geçici klasör bilinmiyor")};
+    return os_.klasorAc(*gecici, true);
+}
+
+void Kurulum::bitenKopyalariSil(Klasor& klasor, bool yalnizKopyalar) {
+    // One that still runs cannot be removed (Windows keeps the file of a running
+    // program), and stays.
+    const Sonuc<std::vector<Girdi>> g = klasor.listele();
+    if (g.hata) return;
+    for (const Girdi& e : g.deger) {
+        if (!e.klasor && geciciDosyaMi(e.ad) && (!yalnizKopyalar || e.ad.starts_with(kopyaOnEki))) klasor.sil(e.ad);
+    }
 }
 
 Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
@@ -222,6 +256,30 @@ Hata Kurulum::kaldiriciKlasorunuSil(KaldiriciYeri& y) {
 }
 
 int Kurulum::kopyayiSil(KayitKoku kapsam) {
+    std::string klasor;  // the kept copy's folder, once the copy is gone
+    int kod = kaldiriciyiSil(kapsam, klasor);
+    if (kapsam == KayitKoku::kullanici) return kod;
+    // Per machine this copy lies in the kept copy's folder, where only
+    // administrators write: whatever came of its work (another run held the lock,
+    // or installed again), it goes at the next restart, and the folder after it
+    // once the kept copy is gone. Per user, the next run removes it.
+    const Sonuc<std::string> ben = os_.programYolu();
+    for (const std::string& yol : {ben.deger, klasor}) {
+        if (yol.empty() && !ben.hata) continue;
+        if (Hata s = ben.hata ? ben.hata : os_.yenidenBaslatmadaSil(yol)) {
+            logYaz("yeniden başlatmada silinemeyecek: %v", s);
+            if (kod == 0) {
+                nedenKoy("yeniden başlatmada silinemeyecek: " + s.metin);
+                kod = 1;
+            }
+            break;
+        }
+        logYaz("yeniden başlatmada silinecek: %s", yol);
+    }
+    return kod;
+}
+
+int Kurulum::kaldiriciyiSil(KayitKoku kapsam, std::string& klasor) {
     // The runs that started this one hold the lock until they have ended, the
     // last of them behind a box that a user may read for as long as they like:
     // their ends are awaited without a limit, then the lock.
@@ -264,20 +322,8 @@ int Kurulum::kopyayiSil(KayitKoku kapsam) {
         if (Hata k = y.deger.ust->sil(sonEleman(y.deger.klasor->yol()))) logYaz("kaldırıcının klasörü kaldı: %v", k);
         return 0;
     }
-    // This copy lies in the folder: both go at the next restart, the file first.
-    const Sonuc<std::string> ben = os_.programYolu();
-    int kod = 0;
-    for (const std::string& yol : {ben.deger, y.deger.klasor->yol()}) {
-        Hata s = ben.hata ? ben.hata : os_.yenidenBaslatmadaSil(yol);
-        if (s) {
-            logYaz("yeniden başlatmada silinemeyecek: %v", s);
-            nedenKoy("yeniden başlatmada silinemeyecek: " + s.metin);
-            kod = 1;
-        } else {
-            logYaz("yeniden başlatmada silinecek: %s", yol);
-        }
-    }
-    return kod;
+    klasor = y.deger.klasor->yol();
+    return 0;
 }
 
 }  // namespace vornik

@@ -125,7 +125,14 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
         Sonuc<std::string> mutlak = os_.mutlakYol(logAnahtari);
         if (!mutlak.hata) secilenLog_ = std::move(mutlak.deger);
     }
-    os_.acilCikisHazirla(logDosyasi(), sessiz);
+    // SYSTEM's default log goes where administrators look, when that folder keeps
+    // users out; the reason it does not is told once the log has begun.
+    Hata sistemLogu;
+    if (secilenLog_.empty() && !yukseltilmis && os_.sistemHesabiMi()) sistemLogu = sistemLogKlasorunuSec();
+    // The elevated copy's default log follows the user's TEMP, which a process of
+    // the user can set: an administrator's process appends to it only where the
+    // user could have made the same file.
+    os_.acilCikisHazirla(logDosyasi(), sessiz, logKurali());
 
     logYaz(kaldir ? "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v kaldir=true"
                   : "başlangıç: dagitim=%q eski=%q surum=%s yukseltilmis=%v",
@@ -139,6 +146,7 @@ int Kurulum::kur(std::span<const std::string> argumanlar) {
     } else if (alphacamAcikKodu != varsayilanAlphacamAcikKodu) {
         logYaz("Alphacam açıkken çıkış kodu: %d", alphacamAcikKodu);
     }
+    if (sistemLogu) logYaz("Windows'un log klasörü kullanılmadı: %v", sistemLogu);
 
     // The installer's own data before anything acts on the machine: a damaged
     // name could write or remove a file of someone else's. A removal reads no
@@ -217,7 +225,10 @@ int Kurulum::calis() {
         }
     }
 
-    if (!yukseltilmis) {
+    // A run with administrator rights (elevated, or SYSTEM) has what an elevation
+    // would give: a folder it cannot write fails its target, as in the elevated
+    // copy, and exit 2 ("needed administrator rights") is never its answer.
+    if (!yukseltilmis && !yonetici()) {
         if (std::optional<int> kod = yazmaIzniAsamasi(hedefler)) {
             // The elevated copy worked per machine; the user's own entry is this
             // process's to remove (the copy may see another administrator's).

@@ -103,6 +103,9 @@ public:
     // The log's path: the one given with /LOG= (made absolute), else the default.
     std::string logDosyasi() const;
     std::string varsayilanLogDosyasi() const;
+    // How the log is opened: the elevated copy's default one only in its user's
+    // folder, SYSTEM's in Windows' log folder with a DACL of its own.
+    LogKurali logKurali() const;
     // The switches and exit codes, in a box or on standard output.
     void yardimGoster();
 
@@ -164,7 +167,9 @@ public:
     std::optional<std::string> kaldiriciKlasoru(KayitKoku kapsam);
     // Writes the copy, then the entry, in the scope of the run's rights.
     Hata kaydiYaz(const std::vector<std::string>& kurulanlar, const std::vector<std::string>& kurulamayanlar);
-    // Removes the entry of a scope, then its copy and the copy's folder.
+    // Removes the entry of a scope, then its copy and the copy's folder; run from
+    // that copy, starts the temporary copy that removes it first, and the entry
+    // goes once that runs.
     Hata kaydiKaldir(KayitKoku kapsam);
     // The run of the temporary copy: removes the kept copy once the runs that
     // started it have ended. The result is the exit code.
@@ -208,6 +213,18 @@ private:
     // from the known folder down, one name at a time.
     Sonuc<KaldiriciYeri> kaldiriciYeri(KayitKoku kapsam, bool yap);
     Hata kaldiriciKlasorunuSil(KaldiriciYeri& y);
+    // The entry of a scope alone, when there is one.
+    Hata kaydiSil(KayitKoku kapsam);
+    // Writes and starts the temporary copy that removes the kept one.
+    Hata geciciKopyayiBaslat(KayitKoku kapsam);
+    // Removes the temporary copies of earlier removals that have ended, in the
+    // kept copy's folder with the other temporary files there (yalnizKopyalar
+    // false), or in the user's temporary folder.
+    void bitenKopyalariSil(Klasor& klasor, bool yalnizKopyalar);
+    Sonuc<std::unique_ptr<Klasor>> geciciKlasoruAc();
+    // The temporary copy's work before it sees to its own file: the exit code, and
+    // klasor set once the kept copy's folder per machine is left empty of it.
+    int kaldiriciyiSil(KayitKoku kapsam, std::string& klasor);
 
     struct AcikKlasor;
     struct Yerlestirme;
@@ -230,6 +247,11 @@ private:
     const PayloadAgaci& payload_;
     std::string secilenLog_;  // from /LOG=, absolute; empty: the default
     std::string neden_;       // why the run ends with its code, when not 0
+    bool logYok_ = false;     // the log was refused: the run goes on without it
+    // SYSTEM's default log folder, %SystemRoot%\Logs\Software, where it keeps
+    // users out; empty: the temporary folder.
+    std::string sistemLogKlasoru_;
+    Hata sistemLogKlasorunuSec();
     int geciciSayaci_ = 0;
     bool yukseltmeYapildi_ = false;  // an elevated copy ran and was waited for
     std::optional<bool> yonetimHakki_;  // asked once

@@ -51,6 +51,18 @@ struct KayitYazimi {
 enum class BilinenKlasor {
     programDosyalari,   // Program Files (64-bit): only administrators write there
     yerelUygulamaVerisi,  // the user's own %LOCALAPPDATA%
+    windows,            // %SystemRoot%, as Windows records it
+};
+
+// What the log's open asks beyond what every log's does (dosyayaEkle).
+enum class LogKurali : uint8_t {
+    olagan,
+    // The elevated copy's default log: only in a folder where its user, without
+    // the elevation, may create files.
+    kullaniciKlasoru,
+    // SYSTEM's log in Windows' log folder: a file it makes gets a DACL of its
+    // own, not inherited: SYSTEM and the Administrators full control, nobody else.
+    yalnizYoneticiler,
 };
 
 struct YerelSaat {
@@ -84,11 +96,15 @@ public:
     // A new folder ad, opened; fails if any name stands there.
     virtual Sonuc<std::unique_ptr<Klasor>> klasorYap(std::string_view ad) = 0;
     // A new file holding veri; fails if any name stands there, so nothing is ever
-    // written through an existing name.
+    // written through an existing name. The file stays open, shared with nobody,
+    // until diskeYaz, its removal or rename here, or this folder's closing.
     virtual Hata yeniDosyaYaz(std::string_view ad, std::span<const std::byte> veri) = 0;
-    // Writes what the file ad holds through to the disk. Staged files get it in
-    // one pass before they are renamed: a file system journals the rename, not
-    // the data, and a power loss after it could leave the name on a zeroed file.
+    // Writes what the file ad holds through to the disk, through the handle that
+    // wrote it where this folder still holds one (a scanner that opened the file
+    // since, without sharing writes, cannot refuse it), and closes it. Staged
+    // files get it in one pass before they are renamed: a file system journals the
+    // rename, not the data, and a power loss after it could leave the name on a
+    // zeroed file.
     virtual Hata diskeYaz(std::string_view ad) = 0;
     // Whether the plain file ad (not a link) holds exactly veri.
     virtual Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) = 0;
@@ -166,11 +182,23 @@ public:
     virtual Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) = 0;
     // Whether the process has administrator rights (elevated, or SYSTEM).
     virtual bool yonetimHakkiVar() = 0;
+    // Whether the process runs as SYSTEM (LocalSystem).
+    virtual bool sistemHesabiMi() = 0;
+    // The folder at yol, for SYSTEM's log: no error when it stands, is no link,
+    // and its own DACL gives Users, Authenticated Users, Everyone and INTERACTIVE
+    // no right to create files in it; where missing (its parent standing) it is
+    // made with a DACL of its own, not inherited: SYSTEM and the Administrators
+    // full control, nobody else.
+    virtual Hata yoneticiKlasoru(std::string_view yol) = 0;
     // Appends to a regular file, creating it if missing. A link, a second name, or a
     // file the process did not make whose owner is neither its own account, SYSTEM
     // nor the Administrators is refused. Another process's oplock on the file never
-    // holds the open.
-    virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri) = 0;
+    // holds the open: one not let go within about a second refuses the file. With
+    // LogKurali::kullaniciKlasoru, so is a file in a folder where the unelevated
+    // token linked to the process's (an elevated process's user, without the
+    // elevation) may not create files, checked on the folder held open; a process
+    // without such a token has its user's own rights, and is not refused for it.
+    virtual Hata dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) = 0;
     virtual Sonuc<std::string> mutlakYol(std::string_view yol) = 0;
 
     // The temporary folder of the process's account: for SYSTEM, one where no user
@@ -225,9 +253,10 @@ public:
     // kept, opened while it waits for this process, for surecBaslat to hand on.
     virtual bool ustSurecKilitSahibiMi(std::string_view ad) = 0;
     // Where a run that must end at once (memory gone, a library limit) writes its
-    // last lines: the log file, and standard output when silent. The Win32 side
-    // sets the place aside now, as nothing can be allocated then.
-    virtual void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) = 0;
+    // last lines: the log file, opened as dosyayaEkle opens it, and standard output
+    // when silent. The Win32 side sets the place aside now, as nothing can be
+    // allocated then.
+    virtual void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) = 0;
 };
 
 }  // namespace vornik

@@ -13,8 +13,8 @@ std::optional<int> Kurulum::yazmaIzniAsamasi(const std::vector<std::string>& hed
         }
     }
     // An entry per machine, and its copy under Program Files, are changed with
-    // administrator rights only: without them the run would leave it stale.
-    if (!yonetici() && kayitVar(KayitKoku::makine)) {
+    // administrator rights only, which this run lacks: it would leave it stale.
+    if (kayitVar(KayitKoku::makine)) {
         logYaz("yazma izni YOK: %s", kayitYolu(KayitKoku::makine));
         hepsi = false;
     }

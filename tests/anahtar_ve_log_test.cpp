@@ -163,67 +163,233 @@ TEST_F(Calisma, LogAnahtarindakiBagReddedilir) {
 // A file already at the log's path is appended to only when its owner is the
 // run's own account, SYSTEM or the Administrators: one that another user made
 // first (in a folder where users may create files) would let them read the log,
-// forge lines in it, or hold it with an oplock. Refused, the run goes on without
-// a log, as for a link. An oplock never holds the open; only a trusted file is
-// written, and its write is what waits for the break.
+// forge lines in it, or hold it with an oplock. An oplock never holds the open,
+// and a file whose oplock is not let go within the open's short retry is refused
+// too: the first write would wait for a holder (a user's process) that need never
+// acknowledge the break, before the run takes its lock. Refused, the run goes on
+// without a log, and standard output says so once.
 TEST(LogSahibi, YabanciHesabinDosyasinaYazilmaz) {
     constexpr const char* sistemGecici = "C:\\Windows\\SystemTemp\\";
     constexpr const char* secilen = "C:\\ProgramData\\Loglar\\vornik.log";
+    enum Oplok { yok, birakmaz, birakir };
     struct Durum {
         const char* ne;
         const char* hesap;  // the run's account
         bool logAnahtari;   // /LOG= names the file, else the temporary folder's
         const char* sahip;  // of the file found there
-        bool oplok;         // another process holds an oplock on it
+        Oplok oplok;        // another process holds an oplock on it
         bool yazilir;
     } durumlar[] = {
-        {"kendi dosyası", "kullanici", false, "kullanici", false, true},
-        {"yükseltilmiş kopyanın dosyası", "kullanici", false, "Administrators", false, true},
-        {"SYSTEM'in dosyası", "SYSTEM", false, "SYSTEM", false, true},
-        {"SYSTEM, yöneticilerin dosyası", "SYSTEM", true, "Administrators", false, true},
-        {"SYSTEM, kullanıcının dosyası", "SYSTEM", true, "kullanici", false, false},
-        {"SYSTEM, kullanıcının oplock tuttuğu dosyası", "SYSTEM", true, "kullanici", true, false},
-        {"başka kullanıcının dosyası", "kullanici", false, "baska", false, false},
-        {"başka kullanıcının, /LOG=", "kullanici", true, "baska", true, false},
-        {"kendi dosyası, oplock", "kullanici", false, "kullanici", true, true},
+        {"kendi dosyası", "kullanici", false, "kullanici", yok, true},
+        {"yükseltilmiş kopyanın dosyası", "kullanici", false, "Administrators", yok, true},
+        {"SYSTEM'in dosyası", "SYSTEM", false, "SYSTEM", yok, true},
+        {"SYSTEM, yöneticilerin dosyası", "SYSTEM", true, "Administrators", yok, true},
+        {"SYSTEM, kullanıcının dosyası", "SYSTEM", true, "kullanici", yok, false},
+        {"SYSTEM, kullanıcının oplock tuttuğu dosyası", "SYSTEM", true, "kullanici", birakmaz, false},
+        {"SYSTEM'in dosyası, kullanıcının bırakmadığı oplock", "SYSTEM", true, "SYSTEM", birakmaz, false},
+        {"SYSTEM'in dosyası, dizinleyicinin bıraktığı oplock", "SYSTEM", true, "SYSTEM", birakir, true},
+        {"başka kullanıcının dosyası", "kullanici", false, "baska", yok, false},
+        {"başka kullanıcının, /LOG=", "kullanici", true, "baska", birakmaz, false},
+        {"kendi dosyası, bırakılmayan oplock", "kullanici", false, "kullanici", birakmaz, false},
+        {"kendi dosyası, bırakılan oplock", "kullanici", false, "kullanici", birakir, true},
     };
     for (const Durum& d : durumlar) {
+        for (const bool sessiz : {true, false}) {
+            SCOPED_TRACE(bicimle("%s%s", {d.ne, sessiz ? ", sessiz" : ""}));
+            SahteSistem os;
+            hexagonMakinesi(os);
+            os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+            os.hesap = d.hesap;
+            if (os.hesap == "SYSTEM") {
+                os.gecici = sistemGecici;
+                os.yonetici = true;
+            }
+            const std::string log =
+                d.logAnahtari ? std::string(secilen) : *os.gecici + "vornik-kurulum-Vornik_Rudir.log";
+            os.dosyaEkle(log, "00:00:00 önceki satır\n");
+            os.sahibiYap(log, d.sahip);
+            if (d.oplok != yok) os.oplokKoy(log, d.oplok == birakir);
+            const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+            Kurulum k(os, sevkAyarlari, p);
+            std::vector<std::string> argumanlar;
+            if (sessiz) argumanlar.push_back("/sessiz");
+            if (d.logAnahtari) argumanlar.push_back(std::string("/LOG=") + secilen);
+            EXPECT_EQ(k.kur(argumanlar), 0);
+            const std::vector<std::string> satirlar = logDosyasiSatirlari(os, log);
+            // Said once, whether silent or not; every line of a silent run goes there too.
+            const std::string not_ = "LOG HATASI: open " + log + ": ";
+            size_t notlar = 0;
+            for (size_t i = os.cikti.find(not_); i != std::string::npos; i = os.cikti.find(not_, i + 1)) ++notlar;
+            EXPECT_EQ(notlar, d.yazilir ? 0u : 1u) << os.cikti;
+            EXPECT_EQ(os.cikti.find("kuruldu: ") != std::string::npos, sessiz) << os.cikti;
+            if (d.yazilir) {
+                ASSERT_GE(satirlar.size(), 3u);
+                EXPECT_EQ(satirlar[0], "önceki satır");
+                EXPECT_TRUE(satirlar[1].starts_with("başlangıç: "));
+                EXPECT_EQ(satirlar.back(), "çıkış kodu: 0");
+            } else {
+                EXPECT_EQ(satirlar, std::vector<std::string>{"önceki satır"});
+                EXPECT_NE(os.cikti.find("; log olmadan devam ediliyor\n"), std::string::npos) << os.cikti;
+            }
+            // No other log was made in its stead.
+            for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == log) << y;
+            // The place set aside for a run that must end at once is the same path,
+            // which the Win32 side opens under the same rules.
+            ASSERT_TRUE(os.acilCikis.has_value());
+            EXPECT_EQ(os.acilCikis->logDosyasi, log);
+        }
+    }
+}
+
+// The elevated copy's default log follows the user's TEMP, which any process of
+// the user can set (HKCU\\Environment): it is written only in a folder where the
+// user, without the elevation, may create files, that is where the user could
+// have made the same file. Elsewhere (SYSTEM's temporary folder, a folder only
+// administrators write) the copy runs without a default log and says so on
+// standard output. A run without /yukselt, or a copy whose token has no
+// unelevated half (UAC off), writes as before.
+TEST(LogSahibi, YukseltilmisKopyaKullanicininYazamadigiKlasoreLogYazmaz) {
+    constexpr const char* kullaniciGecici = "C:\\Users\\kullanici\\AppData\\Local\\Temp\\";
+    constexpr const char* yoneticiKlasoru = "C:\\Windows\\SystemTemp\\";
+    struct Durum {
+        const char* ne;
+        const char* gecici;  // TEMP as the user set it
+        bool yukseltilmis;
+        bool bagliJeton;
+        bool yazilir;
+    } durumlar[] = {
+        {"kopya, kullanıcının geçici klasörü", kullaniciGecici, true, true, true},
+        {"kopya, yalnız yöneticilerin yazdığı klasör", yoneticiKlasoru, true, true, false},
+        {"kopya, UAC kapalı: bağlı jeton yok", yoneticiKlasoru, true, false, true},
+        {"yükseltilmemiş yönetici çalışması", yoneticiKlasoru, false, true, true},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
         SahteSistem os;
         hexagonMakinesi(os);
         os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
-        os.hesap = d.hesap;
-        if (os.hesap == "SYSTEM") {
-            os.gecici = sistemGecici;
-            os.yonetici = true;
-        }
-        const std::string log = d.logAnahtari ? std::string(secilen) : *os.gecici + "vornik-kurulum-Vornik_Rudir.log";
-        os.dosyaEkle(log, "00:00:00 önceki satır\n");
-        os.sahibiYap(log, d.sahip);
-        if (d.oplok) os.oplokKoy(log);
+        os.yonetici = true;
+        os.bagliJeton = d.bagliJeton;
+        os.gecici = d.gecici;
+        os.klasorEkle(yoneticiKlasoru);
+        os.kullaniciYazamaz(yoneticiKlasoru);
+        const std::string log = std::string(d.gecici) + "vornik-kurulum-Vornik_Rudir.log";
         const PayloadAgaci p(kucukPayload(), sevkAyarlari);
         Kurulum k(os, sevkAyarlari, p);
-        std::vector<std::string> argumanlar{"/sessiz"};
-        if (d.logAnahtari) argumanlar.push_back(std::string("/LOG=") + secilen);
-        EXPECT_EQ(k.kur(argumanlar), 0) << d.ne;
-        EXPECT_NE(os.cikti.find("kuruldu: "), std::string::npos) << d.ne;
-        const std::vector<std::string> satirlar = logDosyasiSatirlari(os, log);
+        std::vector<std::string> argumanlar;
+        if (d.yukseltilmis) argumanlar = {"/yukselt", "/hedef=C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"};
+        EXPECT_EQ(k.kur(argumanlar), 0);
+        EXPECT_TRUE(os.varMi("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\Vornik Rudir\\Vornik Rudir.arb"));
+        EXPECT_EQ(os.varMi(log), d.yazilir);
         if (d.yazilir) {
-            ASSERT_GE(satirlar.size(), 3u) << d.ne;
-            EXPECT_EQ(satirlar[0], "önceki satır") << d.ne;
-            EXPECT_TRUE(satirlar[1].starts_with("başlangıç: ")) << d.ne;
-            EXPECT_EQ(satirlar.back(), "çıkış kodu: 0") << d.ne;
-            EXPECT_EQ(os.oplokBeklemeleri > 0, d.oplok) << d.ne;
+            EXPECT_EQ(logDosyasiSatirlari(os, log).back(), "çıkış kodu: 0");
+            EXPECT_EQ(os.cikti.find("LOG HATASI"), std::string::npos) << os.cikti;
         } else {
-            EXPECT_EQ(satirlar, std::vector<std::string>{"önceki satır"}) << d.ne;
-            EXPECT_EQ(os.oplokBeklemeleri, 0) << d.ne;
+            // Said once, though the copy shows boxes rather than writing lines out.
+            EXPECT_TRUE(os.cikti.ends_with(" LOG HATASI: open " + log +
+                                           ": the user whose rights were raised may not create files in the folder; "
+                                           "log olmadan devam ediliyor\n"))
+                << os.cikti;
+            EXPECT_EQ(std::ranges::count(os.cikti, '\n'), 1);
         }
-        // No other log was made in its stead.
-        for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == log) << d.ne << ": " << y;
-        // The place set aside for a run that must end at once is the same path,
-        // which the Win32 side opens under the same rules.
-        ASSERT_TRUE(os.acilCikis.has_value()) << d.ne;
-        EXPECT_EQ(os.acilCikis->logDosyasi, log) << d.ne;
+        // A run that must end at once opens the log under the same rule.
+        ASSERT_TRUE(os.acilCikis.has_value());
+        EXPECT_EQ(os.acilCikis->logDosyasi, log);
+        EXPECT_EQ(os.acilCikis->kural, d.yukseltilmis ? LogKurali::kullaniciKlasoru : LogKurali::olagan);
     }
+}
+
+// A run as SYSTEM logs where administrators look, %SystemRoot%\\Logs\\Software,
+// when that folder keeps users out: its own DACL gives them no right to create
+// files, or it was missing and is made with a DACL of its own. The file is made
+// with SYSTEM's and the Administrators' rights alone (a folder that inherits
+// C:\\Windows's would let users read it). Otherwise SYSTEM's temporary folder, as
+// before, and the log says why. The owner and link checks stay; /LOG= is used as
+// given, and any other account logs in its temporary folder.
+TEST(LogSahibi, SistemCalismasiWindowsLogKlasorunuSecer) {
+    constexpr const char* loglar = "C:\\Windows\\Logs";
+    const std::string yazilim = std::string(loglar) + "\\Software";
+    const std::string ad = "vornik-kurulum-Vornik_Rudir.log";
+    const std::string sistemGecici = "C:\\Windows\\SystemTemp\\";
+    enum Klasor { var, yok, herkesEkler, bag, dosya, ustuYok };
+    struct Durum {
+        const char* ne;
+        const char* hesap;
+        Klasor klasor;
+        bool logAnahtari;
+        std::string log;  // where it logs
+        const char* neden;  // the log's line on why Windows' log folder was not used, or none
+    } durumlar[] = {
+        {"klasör var, kullanıcılar ekleyemez", "SYSTEM", var, false, yazilim + "\\" + ad, nullptr},
+        {"klasör yok: yapılır", "SYSTEM", yok, false, yazilim + "\\" + ad, nullptr},
+        {"kullanıcılar dosya ekleyebilir", "SYSTEM", herkesEkler, false, sistemGecici + ad,
+         "acl C:\\Windows\\Logs\\Software: users may create files in the folder"},
+        {"klasörün yerinde bağ", "SYSTEM", bag, false, sistemGecici + ad,
+         "open C:\\Windows\\Logs\\Software: is a link (symbolic link or junction), not followed"},
+        {"klasörün yerinde dosya", "SYSTEM", dosya, false, sistemGecici + ad,
+         "open C:\\Windows\\Logs\\Software: The directory name is invalid."},
+        {"Logs yok", "SYSTEM", ustuYok, false, sistemGecici + ad,
+         "mkdir C:\\Windows\\Logs\\Software: The system cannot find the path specified."},
+        {"/LOG= verilmiş", "SYSTEM", var, true, "C:\\Dagitim\\v.log", nullptr},
+        {"yönetici hesabı", "kullanici", var, false, "C:\\Users\\kullanici\\AppData\\Local\\Temp\\" + ad, nullptr},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem os;
+        hexagonMakinesi(os);
+        os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+        os.klasorEkle("C:\\Dagitim");
+        os.hesap = d.hesap;
+        os.yonetici = true;
+        if (os.hesap == "SYSTEM") {
+            os.gecici = sistemGecici;
+            os.klasorEkle(sistemGecici);
+        }
+        if (d.klasor != ustuYok) os.klasorEkle(loglar);
+        if (d.klasor == var || d.klasor == herkesEkler) os.klasorEkle(yazilim);
+        if (d.klasor == herkesEkler) os.herkesEkleyebilir(yazilim);
+        if (d.klasor == bag) os.bagEkle(yazilim, "C:\\Users\\kullanici\\Belgeler");
+        if (d.klasor == dosya) os.dosyaEkle(yazilim, "");
+        const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+        Kurulum k(os, sevkAyarlari, p);
+        std::vector<std::string> argumanlar{"/S"};
+        if (d.logAnahtari) argumanlar.push_back("/LOG=C:\\Dagitim\\v.log");
+        EXPECT_EQ(k.kur(argumanlar), 0);
+        const std::vector<std::string> satirlar = logDosyasiSatirlari(os, d.log);
+        ASSERT_GE(satirlar.size(), 3u);
+        EXPECT_TRUE(satirlar[0].starts_with("başlangıç: "));
+        EXPECT_EQ(satirlar.back(), "çıkış kodu: 0");
+        EXPECT_EQ(std::ranges::count(satirlar, d.neden ? std::string("Windows'un log klasörü kullanılmadı: ") + d.neden
+                                                       : std::string()),
+                  d.neden ? 1 : 0);
+        for (const std::string& s : satirlar) {
+            EXPECT_TRUE(d.neden || !s.starts_with("Windows'un log klasörü")) << s;
+        }
+        // Only the file in Windows' log folder, and the folder made for it, have a
+        // DACL of their own; a file of that name standing there keeps its own.
+        EXPECT_EQ(os.yalnizYoneticilerinMi(d.log), d.log.starts_with(yazilim));
+        EXPECT_EQ(os.klasorMu(yazilim) && os.yalnizYoneticilerinMi(yazilim), d.klasor == yok);
+        for (const std::string& y : os.tumYollar()) EXPECT_TRUE(!y.ends_with(".log") || y == d.log) << y;
+        ASSERT_TRUE(os.acilCikis.has_value());
+        EXPECT_EQ(os.acilCikis->logDosyasi, d.log);
+        EXPECT_EQ(os.acilCikis->kural, d.log.starts_with(yazilim) ? LogKurali::yalnizYoneticiler : LogKurali::olagan);
+    }
+    // A file another account made first in that folder is refused as anywhere,
+    // and the run goes on without a log.
+    SahteSistem os;
+    hexagonMakinesi(os);
+    os.klasorEkle("C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup");
+    os.hesap = "SYSTEM";
+    os.yonetici = true;
+    os.dosyaEkle(yazilim + "\\" + ad, "00:00:00 önceki satır\n");
+    os.sahibiYap(yazilim + "\\" + ad, "kullanici");
+    const PayloadAgaci p(kucukPayload(), sevkAyarlari);
+    Kurulum k(os, sevkAyarlari, p);
+    EXPECT_EQ(k.kur(std::vector<std::string>{"/S"}), 0);
+    EXPECT_EQ(os.icerik(yazilim + "\\" + ad), "00:00:00 önceki satır\n");
+    EXPECT_NE(os.cikti.find("LOG HATASI: open " + yazilim + "\\" + ad + ": Access is denied.; log olmadan devam ediliyor"),
+              std::string::npos)
+        << os.cikti;
 }
 
 // The elevated copy is not handed the path; the first process's log says where it logs.

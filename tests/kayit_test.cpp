@@ -263,6 +263,133 @@ TEST_F(KayitKaldirma, KopyaninKendisiGeciciKopyayaBirakir) {
     }
 }
 
+// The temporary copy is started before the entry goes, and the entry goes only
+// once it runs: a copy that a policy blocks (AppLocker, App Control, an
+// attack-surface rule) leaves the entry and the kept copy, to retry from.
+TEST_F(KayitKaldirma, GeciciKopyaEngellenirseKayitKalir) {
+    for (const bool engelli : {false, true}) {
+        SCOPED_TRACE(engelli ? "blocked" : "started");
+        for (const KayitKoku kapsam : {KayitKoku::makine, KayitKoku::kullanici}) {
+            const std::string& kopya = kapsam == KayitKoku::makine ? makineKopyasi : kullaniciKopyasi;
+            SahteSistem m = baskaMakine();
+            m.dosyaEkle(startup + "\\Vornik Rudir\\Vornik Rudir.arb", "ARB");
+            m.yonetici = kapsam == KayitKoku::makine;
+            vornik::eskiKayit(m, kapsam, kopya);
+            m.dosyaEkle(kopya, m.programBaytlari);
+            m.program.deger = kopya;
+            bool kayitBaslatmadanSilindi = false;
+            m.ariza = [&](std::string_view islem, std::string_view) {
+                if (islem == "regdelete" && m.baslatilanlar.empty()) kayitBaslatmadanSilindi = true;
+                return std::string(engelli && islem == "exec"
+                                       ? "This program is blocked by group policy. For more information, contact "
+                                         "your system administrator."
+                                       : "");
+            };
+            Kurulum k(m, ayar, payload);
+            EXPECT_EQ(k.kur(std::vector<std::string>{"/kaldir", "/S"}), engelli ? 1 : 0);
+            EXPECT_FALSE(kayitBaslatmadanSilindi);
+            EXPECT_EQ(vornik::deger(m, kapsam, "DisplayVersion"), engelli ? "1.3.0" : "(yok)");
+            EXPECT_EQ(m.icerik(kopya), m.programBaytlari);
+            EXPECT_EQ(m.baslatilanlar.size(), engelli ? 0u : 1u);
+            // No temporary copy left beside anything when it could not start.
+            for (const std::string& y : m.tumYollar()) {
+                EXPECT_TRUE(!engelli || y.find(".~vornik-kaldir-") == std::string::npos) << y;
+            }
+            const std::vector<std::string> log = logDosyasiSatirlari(m, logYolu);
+            if (engelli) {
+                EXPECT_NE(std::ranges::find_if(log, [](const std::string& s) {
+                              return s.starts_with("UYGULAMA KAYDI HATASI: exec ") &&
+                                     s.ends_with(": This program is blocked by group policy. For more information, "
+                                                 "contact your system administrator.");
+                          }),
+                          log.end());
+            }
+        }
+    }
+}
+
+// Every way out of a temporary copy per machine has its own file removed at the
+// next restart: it lies where only administrators write, and nothing else
+// would remove it once an entry stands again (the copy found the lock held by a
+// reinstallation, or that one done). Per user nothing is put on Windows' list:
+// the next per-user run removes the copies that have ended from the temporary
+// folder, and any run per machine those in the uninstaller's folder, an entry
+// there or not; one still running stays.
+TEST_F(Kayit, GeciciKopyaHerCikistaKendiniSildirir) {
+    const std::string gecici = std::string(makineKaldiricisi) + "\\.~vornik-kaldir-5-1.tmp";
+    const std::string klasorSilinir = "\\??\\" + gecici + "||\\??\\" + std::string(makineKaldiricisi);
+    struct Durum {
+        const char* ne;
+        KilitSonucu kilit;
+        bool kayitYeniden;  // an installation came in between
+        const char* silmeHatasi;  // of the kept copy, every time
+        int kod;
+        std::string liste;  // Windows' list of removals at the next restart
+    } durumlar[] = {
+        {"removed", KilitSonucu::alindi, false, "", 0, klasorSilinir},
+        {"lock held", KilitSonucu::dolu, false, "", 1618, "\\??\\" + gecici},
+        {"installed again", KilitSonucu::alindi, true, "", 0, "\\??\\" + gecici},
+        {"the kept copy cannot go", KilitSonucu::alindi, false, "Access is denied.", 1, "\\??\\" + gecici},
+    };
+    for (const Durum& d : durumlar) {
+        SCOPED_TRACE(d.ne);
+        SahteSistem m = baskaMakine();
+        m.yonetici = true;
+        m.dosyaEkle(makineKopyasi, m.programBaytlari);
+        if (d.kayitYeniden) vornik::eskiKayit(m, KayitKoku::makine, makineKopyasi);
+        m.dosyaEkle(gecici, m.programBaytlari);
+        m.program.deger = gecici;
+        m.kilitCevaplari = {d.kilit};
+        m.ariza = [&](std::string_view islem, std::string_view yol) {
+            return std::string(islem == "remove" && yol.ends_with("\\kaldir.exe") ? d.silmeHatasi : "");
+        };
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(std::vector<std::string>{"/kopyayiSil=makine"}), d.kod);
+        EXPECT_EQ(m.kayitMetni(KayitKoku::makine, bekleyenSilmeAnahtari, bekleyenSilmeDegeri), d.liste);
+        const std::vector<std::string> log = logDosyasiSatirlari(m, logYolu);
+        EXPECT_EQ(std::ranges::count(log, "yeniden başlatmada silinecek: " + gecici), 1);
+        m.yenidenBaslat();
+        EXPECT_FALSE(m.varMi(gecici));
+        EXPECT_EQ(m.varMi(makineKopyasi), d.kod != 0 || d.kayitYeniden);
+    }
+
+    // Ended copies of earlier removals, an entry standing: an installation per
+    // machine removes those in the uninstaller's folder, one per user those in
+    // the temporary folder, and a removal those of its scope before it writes
+    // its own. A copy still running (its file cannot be removed) stays, and so
+    // do others' files.
+    for (const KayitKoku kapsam : {KayitKoku::makine, KayitKoku::kullanici}) {
+        for (const bool kaldirma : {false, true}) {
+            SCOPED_TRACE(bicimle("%s %s", {kapsam == KayitKoku::makine ? "makine" : "kullanici",
+                                           kaldirma ? "/kaldir" : "kurulum"}));
+            const std::string kopya = kapsam == KayitKoku::makine ? makineKopyasi : kullaniciKopyasi;
+            const std::string yer =
+                kapsam == KayitKoku::makine ? makineKaldiricisi : "C:\\Users\\kullanici\\AppData\\Local\\Temp";
+            SahteSistem m = baskaMakine();
+            m.yonetici = kapsam == KayitKoku::makine;
+            vornik::eskiKayit(m, kapsam, kopya);
+            if (kaldirma) {
+                m.dosyaEkle(kopya, m.programBaytlari);
+                m.program.deger = kopya;
+            }
+            const std::string biten = yer + "\\.~vornik-kaldir-1-1.tmp", calisan = yer + "\\.~vornik-kaldir-2-1.tmp";
+            const std::string baskasi = yer + "\\.~vornik-yeni-başkasının.tmp";
+            for (const std::string& y : {biten, calisan}) m.dosyaEkle(y, m.programBaytlari);
+            m.dosyaEkle(baskasi, "başka bir programın");
+            m.ariza = [&](std::string_view islem, std::string_view yol) {
+                return std::string(islem == "remove" && yol.ends_with(sonEleman(calisan)) ? "Access is denied." : "");
+            };
+            Kurulum k(m, ayar, payload);
+            EXPECT_EQ(k.kur(kaldirma ? std::vector<std::string>{"/kaldir", "/S"} : std::vector<std::string>{"/S"}), 0);
+            EXPECT_FALSE(m.varMi(biten));
+            EXPECT_TRUE(m.varMi(calisan));
+            // In the uninstaller's folder every temporary file is the installer's own.
+            EXPECT_EQ(m.varMi(baskasi), kapsam == KayitKoku::kullanici);
+            EXPECT_EQ(m.baslatilanlar.size(), kaldirma ? 1u : 0u);
+        }
+    }
+}
+
 // The temporary copy: waits for the lock of the run that started it, removes
 // the kept copy (asking again while that run's file is still mapped), and per
 // machine has itself and the folder removed at the next restart.

@@ -413,6 +413,9 @@ public:
     // dis: the folder the tree was opened from, none (0) for that folder itself.
     SahteKlasor(SahteSistem& os, uint64_t kimlik, std::string yol, uint64_t dis = 0)
         : Klasor(std::move(yol)), os_(os), kimlik_(kimlik), dis_(dis) {}
+    ~SahteKlasor() override {
+        for (uint64_t k : yazilanlar_) kapandi(k);
+    }
 
     Sonuc<std::vector<Girdi>> listele() override {
         if (Hata h = os_.arizaVarMi("open", yol())) return {{}, h};
@@ -456,9 +459,15 @@ public:
         os_.yeniDugum(gercek(ad), false, icerik);
         os_.degisiklikler.push_back("write " + altYol(ad));
         os_.diskteOlmayan_.insert(icerik);
-        // A failed write leaves what was written before it, as a full disk does.
-        if (Hata h = os_.arizaVarMi("write", altYol(ad))) return h;
+        const uint64_t kimlik = dugum(ad)->kimlik;
+        // A failed write leaves what was written before it, as a full disk does,
+        // and its handle closed.
+        if (Hata h = os_.arizaVarMi("write", altYol(ad))) {
+            kapandi(kimlik);
+            return h;
+        }
         icerik->assign(reinterpret_cast<const char*>(veri.data()), veri.size());
+        yazilanlar_.insert(kimlik);  // held open, shared with nobody, until flushed
         return {};
     }
 
@@ -467,6 +476,14 @@ public:
         const SahteSistem::Dugum* d = dugum(ad);
         if (!d) return hata("flush", altYol(ad), SahteSistem::bulunamadi);
         if (!d->icerik) return hata("flush", altYol(ad), SahteSistem::erisimYok);
+        // Through the handle that wrote it, closed then; opened again by name, it
+        // is refused while another program holds it without sharing writes.
+        if (yazilanlar_.erase(d->kimlik)) {
+            kapandi(d->kimlik);
+        } else if (os_.tutulanlar_.count(d->kimlik)) {
+            return hata("flush", altYol(ad),
+                        "The process cannot access the file because it is being used by another process.");
+        }
         os_.diskteOlmayan_.erase(d->icerik);
         os_.degisiklikler.push_back("flush " + altYol(ad));
         return {};
@@ -487,6 +504,7 @@ public:
         if (Hata h = os_.arizaVarMi("rename", ikisi)) return h;
         const SahteSistem::Dugum* e = dugum(eski);
         if (!e) return hata("rename", ikisi, SahteSistem::bulunamadi);
+        if (yazilanlar_.erase(e->kimlik)) kapandi(e->kimlik);
         const SahteSistem::Dugum* y = dugum(yeni);
         if ((y && y->klasor) || os_.yazilamazMi(gercek(yeni))) return hata("rename", ikisi, SahteSistem::erisimYok);
         if (y && y->saltOkunur && os_.exsizMi(y->yol) && !yalnizBizimAdlar(*y)) {
@@ -518,6 +536,7 @@ public:
         if (Hata h = once("remove", ad)) return h;
         const SahteSistem::Dugum* d = dugum(ad);
         if (!d) return hata("remove", altYol(ad), SahteSistem::bulunamadi);
+        if (yazilanlar_.erase(d->kimlik)) kapandi(d->kimlik);
         const std::string k = SahteSistem::katla(d->yol);
         const bool exsiz = os_.exsizMi(d->yol);
         if (d->klasor && !bosalir(k, exsiz)) return hata("remove", altYol(ad), "The directory is not empty.");
@@ -559,6 +578,11 @@ public:
 
 private:
     static constexpr const char* gecersizAd = "The filename, directory name, or volume label syntax is incorrect.";
+
+    // The writer's handle of node k closed: a scanner takes the file then.
+    void kapandi(uint64_t k) {
+        if (os_.tarayici) os_.tutulanlar_[k] = 3;
+    }
 
     // Where a name in this folder stands now.
     std::string gercek(std::string_view ad) const { return os_.neredeyse(kimlik_) + "\\" + std::string(ad); }
@@ -612,6 +636,7 @@ private:
     SahteSistem& os_;
     uint64_t kimlik_;
     uint64_t dis_;
+    std::set<uint64_t> yazilanlar_;  // files written through this folder, their handles still open
     const std::string* ikinciAd_ = nullptr;  // the file this folder last gave a second name
 };
 
@@ -637,9 +662,14 @@ Sonuc<std::unique_ptr<Klasor>> SahteSistem::klasorAc(std::string_view yol, bool 
     return {std::make_unique<SahteKlasor>(*this, d->kimlik, std::string(yol)), {}};
 }
 
-Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) {
+    const bool kullaniciKlasoru = kural == LogKurali::kullaniciKlasoru;
     if (Hata h = arizaVarMi("append", yol)) return h;
     if (!ustKlasorVarMi(yol)) return hata("open", yol, "The system cannot find the path specified.");
+    // The folder as its path leads now, as the real log holds it.
+    if (kullaniciKlasoru && yonetici && bagliJeton && kullaniciYazamaz_.count(anahtar(ustKlasor(yol)))) {
+        return hata("open", yol, "the user whose rights were raised may not create files in the folder");
+    }
     Dugum* d = bul(yol, false);
     // A link, a second name of another file, or a file that another account made
     // is refused as by the real log.
@@ -647,10 +677,35 @@ Hata SahteSistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
               (d->sahip != hesap && d->sahip != "SYSTEM" && d->sahip != "Administrators"))) {
         return hata("open", yol, erisimYok);
     }
-    if (!d) d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
-    // The open went on at once; writing is what waits for the oplock's break.
-    if (oploklar_.count(anahtar(yol, false))) ++oplokBeklemeleri;
+    // The open never waits for an oplock's break, nor does a write follow one
+    // that is not let go.
+    if (const auto o = oploklar_.find(anahtar(yol, false)); o != oploklar_.end()) {
+        if (!o->second) return hata("open", yol, "another process holds an oplock on the file and does not release it");
+        oploklar_.erase(o);
+    }
+    if (!d) {
+        d = &yeniDugum(yer(yol, false), false, std::make_shared<std::string>());
+        d->yalnizYoneticiler = kural == LogKurali::yalnizYoneticiler;
+    }
     *d->icerik += veri;
+    return {};
+}
+
+Hata SahteSistem::yoneticiKlasoru(std::string_view yol) {
+    if (Hata h = arizaVarMi("mkdir", yol)) return h;
+    Dugum* d = bul(yol, false);
+    if (!d) {
+        if (!ustKlasorVarMi(yol)) return hata("mkdir", yol, "The system cannot find the path specified.");
+        Dugum& yeni = yeniDugum(yer(yol, false), true);
+        yeni.yalnizYoneticiler = true;
+        degisiklikler.push_back("mkdir " + std::string(yol));
+        return {};
+    }
+    if (d->bag) return bagHatasi("open", yol);
+    if (!d->klasor) return hata("open", yol, "The directory name is invalid.");
+    if (herkesEkleyebilir_.count(anahtar(yol, false))) {
+        return Hata::yeni("acl " + std::string(yol) + ": users may create files in the folder");
+    }
     return {};
 }
 

@@ -44,14 +44,30 @@ public:
     void sahibiYap(std::string_view yol, std::string_view sahip) {
         if (Dugum* d = bul(yol, false)) d->sahip = sahip;
     }
-    // Another process holds an oplock on the file at yol, and never acknowledges
-    // its break.
-    void oplokKoy(std::string_view yol) { oploklar_.insert(anahtar(yol, false)); }
+    // Another process holds an oplock on the file at yol: one that never
+    // acknowledges its break (a user's), which the log's open refuses after its
+    // short retry, or one that lets go at once (the indexer), after which the
+    // open goes on.
+    void oplokKoy(std::string_view yol, bool birakir = false) { oploklar_[anahtar(yol, false)] = birakir; }
     void agacKaldir(std::string_view yol);  // the name and everything below it
     // Exchanges what stands at two names, with everything below them, as a user
     // swapping a folder for a link would (renameat2 with RENAME_EXCHANGE).
     void takas(std::string_view a, std::string_view b);
     void yazmayiEngelle(std::string_view klasor) { yazilamaz_.push_back(anahtar(klasor)); }
+    // A folder where the unelevated token linked to the process's (its user's,
+    // without the elevation) may not create files: SYSTEM's temporary folder, one
+    // only administrators write. Only an elevated process has such a token.
+    void kullaniciYazamaz(std::string_view klasor) { kullaniciYazamaz_.insert(anahtar(klasor)); }
+    bool bagliJeton = true;  // the process is elevated, with its user's token linked
+    // A folder whose own DACL lets Users, Authenticated Users, Everyone or
+    // INTERACTIVE create files in it (one that inherits such rights).
+    void herkesEkleyebilir(std::string_view klasor) { herkesEkleyebilir_.insert(anahtar(klasor, false)); }
+    // Whether what stands at yol (not followed) has a DACL of its own, not
+    // inherited: SYSTEM and the Administrators full control, nobody else.
+    bool yalnizYoneticilerinMi(std::string_view yol) const {
+        const Dugum* d = bul(yol, false);
+        return d && d->yalnizYoneticiler;
+    }
     // Volumes (a path's beginning: "C:", "\\sunucu\pay") where Windows or the file
     // system lacks the Ex forms of delete and rename (a network share, FAT, an older
     // Windows). There a removed name stays listed while another program holds the
@@ -61,6 +77,9 @@ public:
     // Another program (an antivirus scan, the indexer) holds the file at yol open,
     // for so many waits (bekle), or until birak.
     void tut(std::string_view yol, int bekleme = 1 << 30);
+    // An antivirus scanner: it opens every file written once its writer closes
+    // it, sharing reads and removal but not writes, and holds it for three waits.
+    bool tarayici = false;
     void birak();  // every program holding a file lets go
     void saltOkunurYap(std::string_view yol);
     bool saltOkunurMu(std::string_view yol) const;
@@ -74,6 +93,7 @@ public:
     std::map<BilinenKlasor, std::string> bilinen{
         {BilinenKlasor::programDosyalari, "C:\\Program Files"},
         {BilinenKlasor::yerelUygulamaVerisi, "C:\\Users\\kullanici\\AppData\\Local"},
+        {BilinenKlasor::windows, "C:\\Windows"},
     };
     std::string programBaytlari = "MZ kurulum programı";
     std::map<std::string, std::string> ortam;
@@ -124,9 +144,6 @@ public:
     std::set<std::string> msiUrunleri;  // UpgradeCodes of the products Windows Installer has
     std::vector<std::string> degisiklikler;       // "op path" for every change made
     std::vector<std::string> okunanlar;           // files whose content was compared
-    // Writes that waited for another process's oplock on the file to break: the
-    // open never does.
-    int oplokBeklemeleri = 0;
 
     // --- Sistem ---
     std::optional<KayitDegeri> kayitDegeri(KayitKoku kok, std::string_view anahtar, std::string_view ad) override;
@@ -137,7 +154,9 @@ public:
     Sonuc<bool> yolSorgula(std::string_view yol) override;
     Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
     bool yonetimHakkiVar() override { return yonetici; }
-    Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) override;
+    bool sistemHesabiMi() override { return hesap == "SYSTEM"; }
+    Hata yoneticiKlasoru(std::string_view yol) override;
     // What a folder held open may do: the same operations by path, the path taken
     // from where the folder stands now.
     YolTuru yolTuru(std::string_view yol) const;
@@ -182,12 +201,13 @@ public:
     struct AcilCikis {
         std::string logDosyasi;
         bool sessiz = false;
+        LogKurali kural = LogKurali::olagan;
     };
     std::optional<AcilCikis> acilCikis;
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
     bool ustSurecKilitSahibiMi(std::string_view) override { return ustSurecKilitSahibi; }
-    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override {
-        acilCikis = AcilCikis{std::string(logDosyasi), sessiz};
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) override {
+        acilCikis = AcilCikis{std::string(logDosyasi), sessiz, kural};
     }
 
     static constexpr const char* calismaKlasoru = "C:\\calisma";
@@ -207,6 +227,7 @@ private:
         std::string sahip;                    // the owner's account
         bool baglanti = false;                // the link is a junction, not a symbolic link
         bool yoneticinin = false;             // made by an administrator
+        bool yalnizYoneticiler = false;       // its own DACL: SYSTEM and the Administrators only
     };
     static std::string duzYol(std::string_view yol);  // without the extended-length prefix, cleaned
     static std::string katla(std::string_view duz);   // the key of a cleaned path: Windows' name rule
@@ -236,8 +257,10 @@ private:
     std::set<std::shared_ptr<std::string>> diskteOlmayan_;  // contents written, not yet flushed
     uint64_t sonKimlik_ = 0;
     std::vector<std::string> yazilamaz_;
+    std::set<std::string> kullaniciYazamaz_;
+    std::set<std::string> herkesEkleyebilir_;
     std::map<uint64_t, int> tutulanlar_;  // node -> waits until its holder lets go
-    std::set<std::string> oploklar_;  // keys of the files another process holds an oplock on
+    std::map<std::string, bool> oploklar_;  // files another process holds an oplock on -> it lets go
     int64_t saatNs_ = 1'700'000'000'000'000'000;
 };
 

@@ -246,6 +246,45 @@ TEST_F(Yazma, VeriAdlarDegismedenDiskeYazilir) {
     }
 }
 
+// A scanner opens every file once its writer closes it and holds it, sharing
+// reads and removal but not writes: a flush that opened the staged file again by
+// name would be refused and fail the target. Each staged file (and the
+// uninstaller's copy) is flushed through the handle that wrote it, kept open
+// until the flush pass, so the installation and the update go through, the data
+// on the disk before the renames.
+TEST_F(Yazma, TarayicininTuttuguDosyaYazanTutamaclaDiskeYazilir) {
+    for (const bool guncelleme : {false, true}) {
+        SCOPED_TRACE(guncelleme ? "update" : "first installation");
+        SahteSistem makine;
+        hexagonMakinesi(makine);
+        const std::string d = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup\\Vornik Rudir";
+        makine.klasorEkle(d);
+        if (guncelleme) {
+            for (const char* ad : {"Ikon.bmp", "Vornik Rudir.arb", "Vornik Rudir.txt"}) {
+                makine.dosyaEkle(d + "\\" + ad, std::string("eski ") + ad);
+            }
+        }
+        makine.tarayici = true;
+        Kurulum k(makine, ayar, payload);
+        EXPECT_EQ(k.kur(std::vector<std::string>{"/S"}), 0) << makine.cikti;
+        EXPECT_EQ(makine.cikti.find("flush "), std::string::npos) << makine.cikti;
+        makine.elektrikKesildi();
+        std::map<std::string, std::string> m;
+        for (const Girdi& g : makine.klasorListele(d).deger) m[g.ad] = makine.icerik(d + "\\" + g.ad);
+        EXPECT_EQ(m, yeniSurum);
+        EXPECT_EQ(makine.icerik(std::string(kullaniciKaldiricisi) + "\\kaldir.exe"), makine.programBaytlari);
+    }
+    // What it guards against: the same file, once its writer has closed it,
+    // flushed through a handle opened again by name.
+    SahteSistem makine;
+    makine.klasorEkle("C:\\D");
+    makine.tarayici = true;
+    const std::string veri = "ARB";
+    ASSERT_FALSE(makine.klasorAc("C:\\D", true).deger->yeniDosyaYaz("a.arb", std::as_bytes(std::span(veri))));
+    EXPECT_EQ(makine.klasorAc("C:\\D", true).deger->diskeYaz("a.arb").metin,
+              "flush C:\\D\\a.arb: The process cannot access the file because it is being used by another process.");
+}
+
 TEST_F(Yazma, YerineKoymaHatasindaTasinanlarGeriAlinir) {
     const std::string d = eskiSurumKur();
     // Ikon.bmp is switched; Vornik Rudir.arb is in use.

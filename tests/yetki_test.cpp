@@ -184,6 +184,57 @@ TEST_F(YetkiAsamasi, YukseltilmisKopyaDenemezYazmaHatasiBildirir) {
     EXPECT_TRUE(logdaVar("YAZMA HATASI " + b + "\\Vornik Rudir: mkdir " + b + "\\Vornik Rudir: Access is denied."));
 }
 
+// A run that already has administrator rights (elevated by hand, or SYSTEM) has
+// nothing to gain from an elevation: it probes nothing, asks for nothing, and a
+// folder it cannot write fails its target with 1, silent or not, never with 2
+// ("needed administrator rights"). An entry per machine is its own to change.
+TEST_F(YetkiAsamasi, YoneticiCalismasiYukseltmezHedefHatasiVerir) {
+    struct Durum {
+        const char* ne;
+        const char* hesap;
+        std::vector<std::string> argumanlar;
+        bool masaustu;
+    } durumlar[] = {
+        {"yönetici olarak, sessiz", "kullanici", {"/sessiz"}, true},
+        {"yönetici olarak, kutulu", "kullanici", {}, true},
+        {"SYSTEM, masaüstü yok", "SYSTEM", {}, false},
+        {"SYSTEM, /S", "SYSTEM", {"/S"}, false},
+    };
+    for (const Durum& d : durumlar) {
+        SahteSistem m;
+        m.ortam = os.ortam;
+        m.klasorEkle(a);
+        m.klasorEkle(b);
+        m.yazmayiEngelle(b);
+        m.yonetici = true;
+        m.hesap = d.hesap;
+        m.masaustu = d.masaustu;
+        if (m.hesap == "SYSTEM") m.gecici = "C:\\Windows\\SystemTemp\\";
+        m.klasorEkle(*m.gecici);
+        // An earlier release's entry per machine, which only administrators change.
+        m.kayit[{KayitKoku::makine, kurulum.kayitAnahtari(), "UninstallString"}] = {REG_SZ_TURU, "x"};
+        Kurulum k(m, ayar, payload);
+        EXPECT_EQ(k.kur(d.argumanlar), 1) << d.ne;
+        EXPECT_TRUE(m.yukseltmeCagrilari.empty()) << d.ne;
+        const std::vector<std::string> log = logDosyasiSatirlari(m, k.logDosyasi());
+        ASSERT_FALSE(log.empty()) << d.ne;
+        for (const std::string& s : log) {
+            EXPECT_FALSE(s.starts_with("yazma izni YOK") || s.starts_with("yönetici gerekiyor") ||
+                         s.starts_with("(sessiz) yönetici"))
+                << d.ne << ": " << s;
+        }
+        for (const std::string& c : m.degisiklikler) EXPECT_EQ(c.find("vornik-yazma-testi"), std::string::npos) << d.ne;
+        EXPECT_NE(std::find(log.begin(), log.end(),
+                            "YAZMA HATASI " + b + "\\Vornik Rudir: mkdir " + b + "\\Vornik Rudir: Access is denied."),
+                  log.end())
+            << d.ne;
+        EXPECT_TRUE(m.varMi(a + "\\Vornik Rudir\\Vornik Rudir.arb")) << d.ne;
+        EXPECT_EQ(log.back(), "çıkış kodu: 1") << d.ne;
+        // The entry per machine was the run's to write.
+        EXPECT_NE(m.kayitMetni(KayitKoku::makine, kurulum.kayitAnahtari(), "DisplayVersion"), "(yok)") << d.ne;
+    }
+}
+
 TEST_F(Yetki, HepsiYazilabilirkenAsamaSessizGecer) {
     hexagonKur();
     EXPECT_EQ(calistir(), 0);

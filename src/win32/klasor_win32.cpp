@@ -214,22 +214,30 @@ public:
         if (Hata e = ac(ad, "open", FILE_GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, &h, 0)) return e;
         Tutamac dosya(h);
         if (Hata e = hepsiniYaz(dosya.get(), altYol(ad), veri.data(), veri.size())) return e;
-        if (!CloseHandle(dosya.al())) return hata("close", altYol(ad));
+        // Kept open, shared with nobody, for the flush: a scanner that opens the
+        // file once its writer closes it, without sharing writes, could refuse a
+        // handle opened again by name.
+        yazilanlar_.push_back({std::string(ad), std::move(dosya)});
         return {};
     }
 
     Hata diskeYaz(std::string_view ad) override {
-        // FlushFileBuffers asks for a handle with GENERIC_WRITE.
-        HANDLE h = nullptr;
-        Hata e = ac(ad, "flush", FILE_GENERIC_WRITE, FILE_OPEN, FILE_NON_DIRECTORY_FILE, &h);
-        if (!e && !FlushFileBuffers(h)) e = hata("flush", altYol(ad));
-        if (h) CloseHandle(h);
+        // Through the handle that wrote the file; else one opened by name
+        // (FlushFileBuffers asks for GENERIC_WRITE).
+        Tutamac dosya = yazilaniAl(ad);
+        if (!dosya) {
+            if (Hata e = ac(ad, "flush", FILE_GENERIC_WRITE, FILE_OPEN, FILE_NON_DIRECTORY_FILE, dosya.adres())) return e;
+        }
+        Hata e;
+        if (!FlushFileBuffers(dosya.get())) e = hata("flush", altYol(ad));
+        if (!CloseHandle(dosya.al()) && !e) e = hata("close", altYol(ad));
         return e;
     }
 
     Sonuc<bool> icerikAyniMi(std::string_view ad, std::span<const std::byte> veri) override;
 
     Hata yenidenAdlandir(std::string_view eski, std::string_view yeni) override {
+        yazilaniAl(eski);  // a file this folder still held from its writing is closed first
         const std::string ikisi = altYol(eski) + " " + altYol(yeni);
         if (!tekAdMi(yeni)) return hata("rename", ikisi, ERROR_INVALID_NAME);
         HANDLE h = nullptr;
@@ -301,6 +309,7 @@ public:
     }
 
     Hata sil(std::string_view ad) override {
+        yazilaniAl(ad);  // a file this folder still held from its writing is closed first
         HANDLE h = nullptr;
         // Opened shared with nobody first: a file no other program holds goes with
         // this handle and is not moved out.
@@ -387,6 +396,17 @@ private:
 
     NTSTATUS tutamaciSil(HANDLE h, std::string_view ad, bool tutuluyor);
 
+    // The handle that wrote the file ad, taken out of those still held.
+    Tutamac yazilaniAl(std::string_view ad) {
+        for (auto it = yazilanlar_.begin(); it != yazilanlar_.end(); ++it) {
+            if (it->first != ad) continue;
+            Tutamac t = std::move(it->second);
+            yazilanlar_.erase(it);
+            return t;
+        }
+        return {};
+    }
+
     Tutamac t_;
     std::vector<Bilinen> bilinen_;  // folders and links of the last listing, with their IDs
     // Learnt at first use on this volume: Windows or the file system (a network
@@ -396,6 +416,9 @@ private:
     // The file last given a second name here: that name is no other program's,
     // and a rename over the file may clear its read-only attribute.
     uint64_t ikinciAdi_ = 0;
+    // Files written here and not yet flushed, by name: held open until diskeYaz,
+    // their removal or rename, or the folder's closing.
+    std::vector<std::pair<std::string, Tutamac>> yazilanlar_;
 };
 
 // Removes what the handle holds (opened with DELETE and FILE_READ_ATTRIBUTES),

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <objbase.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -131,13 +132,16 @@ void surecleriGez(IslevBagi<void(const PROCESSENTRY32W&)> f) {
     for (BOOL var = Process32FirstW(anlik.get(), &g); var; var = Process32NextW(anlik.get(), &g)) f(g);
 }
 
-// A function of user32, shell32 or msi, or none. The libraries are loaded from the
-// system folder only, at first use, and kept for the process; they stay out of the
-// import table.
+// A function of user32, shell32, ole32 or msi, or none. The libraries are loaded
+// from the system folder only, at first use, and kept for the process; they stay
+// out of the import table.
 FARPROC sistemIslevAdresi(const wchar_t* dll, const char* islev) {
-    static Modul user32, shell32, msi;
+    static Modul user32, shell32, ole32, msi;
     const std::wstring_view ad = dll;
-    Modul& modul = ad == L"user32.dll" ? user32 : ad == L"shell32.dll" ? shell32 : msi;
+    Modul& modul = ad == L"user32.dll"    ? user32
+                   : ad == L"shell32.dll" ? shell32
+                   : ad == L"ole32.dll"   ? ole32
+                                          : msi;
     if (!modul) modul = Modul(LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     return modul ? GetProcAddress(modul.get(), islev) : nullptr;
 }
@@ -246,7 +250,7 @@ Sonuc<bool> Win32Sistem::yolSorgula(std::string_view yol) {
     return {(b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, {}};
 }
 
-Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
+Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) {
     // Opened once per process and kept: the folder as a handle, the file by its
     // name in it. The log lies in a folder the user controls while the elevated
     // copy writes to it too: a link, a second name or a file of another account
@@ -258,11 +262,66 @@ Hata Win32Sistem::dosyayaEkle(std::string_view yol, std::string_view veri) {
         std::wstring u = uzunYol(yol);
         ntBiciminde(u.data(), u.size());
         HANDLE h;
-        if (const NTSTATUS st = logAc(u.data(), u.size(), &h); st < 0) return ntHatasi("open", yol, st);
+        const NTSTATUS st = logAc(u.data(), u.size(), kural, &h);
+        if (st == durumOPLOCK_KIRILIYOR && !h) {
+            return Hata::yeni("open " + std::string(yol) + ": another process holds an oplock on the file and does "
+                              "not release it");
+        }
+        if (st == durumKULLANICI_KLASORU_DEGIL) {
+            return Hata::yeni("open " + std::string(yol) +
+                              ": the user whose rights were raised may not create files in the folder");
+        }
+        if (st < 0) return ntHatasi("open", yol, st);
         log_ = Tutamac(h);
         acilCikisLogu(h);
     }
     return hepsiniYaz(log_.get(), yol, reinterpret_cast<const std::byte*>(veri.data()), veri.size());
+}
+
+bool Win32Sistem::sistemHesabiMi() {
+    return sistemHesabi();
+}
+
+Hata Win32Sistem::yoneticiKlasoru(std::string_view yol) {
+    const std::wstring u = uzunYol(yol);
+    SECURITY_ATTRIBUTES nitelik{sizeof nitelik, yoneticiGuvenligi(true), FALSE};
+    if (CreateDirectoryW(u.c_str(), &nitelik)) return {};
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return hata("mkdir", yol);
+    // It stands: a folder, as itself, whose own DACL (read through a handle to it)
+    // lets none of the groups every user is in create a file there.
+    Tutamac k(CreateFileW(u.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, paylasimHepsi, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FILE_ATTRIBUTE_TAG_INFO etiket;
+    if (!k || !GetFileInformationByHandleEx(k.get(), FileAttributeTagInfo, &etiket, sizeof etiket)) {
+        return hata("open", yol);
+    }
+    if (etiket.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return bagHatasi("open", yol);
+    if (!(etiket.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return hata("open", yol, ERROR_DIRECTORY);
+    DWORD gereken = 0;
+    GetKernelObjectSecurity(k.get(), DACL_SECURITY_INFORMATION, nullptr, 0, &gereken);
+    std::string tanim(gereken, '\0');
+    BOOL var = FALSE, varsayilan = FALSE;
+    PACL liste = nullptr;
+    if (!gereken || !GetKernelObjectSecurity(k.get(), DACL_SECURITY_INFORMATION, tanim.data(), gereken, &gereken) ||
+        !GetSecurityDescriptorDacl(tanim.data(), &var, &liste, &varsayilan)) {
+        return hata("getacl", yol);
+    }
+    const Hata herkes = Hata::yeni("acl " + std::string(yol) + ": users may create files in the folder");
+    if (!var || !liste) return herkes;  // no DACL: everyone may do anything
+    constexpr WELL_KNOWN_SID_TYPE herkesinGruplari[] = {WinBuiltinUsersSid, WinAuthenticatedUserSid, WinWorldSid,
+                                                       WinInteractiveSid};
+    constexpr ACCESS_MASK ekleme = FILE_ADD_FILE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED;
+    for (DWORD i = 0; i < liste->AceCount; ++i) {
+        ACE_HEADER* g = nullptr;
+        if (!GetAce(liste, i, reinterpret_cast<void**>(&g))) return hata("getacl", yol);
+        if (g->AceType != ACCESS_ALLOWED_ACE_TYPE || (g->AceFlags & INHERIT_ONLY_ACE)) continue;
+        const auto* izin = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(g);
+        if (!(izin->Mask & ekleme)) continue;
+        for (const WELL_KNOWN_SID_TYPE grup : herkesinGruplari) {
+            if (IsWellKnownSid(const_cast<DWORD*>(&izin->SidStart), grup)) return herkes;
+        }
+    }
+    return {};
 }
 
 Sonuc<std::string> Win32Sistem::mutlakYol(std::string_view yol) {
@@ -297,6 +356,12 @@ std::optional<std::string> Win32Sistem::geciciKlasor() {
 
 std::optional<std::string> Win32Sistem::bilinenKlasor(BilinenKlasor k) {
     wchar_t tampon[MAX_PATH];
+    if (k == BilinenKlasor::windows) {
+        // The system's own record, not the environment's SystemRoot.
+        const UINT n = GetSystemWindowsDirectoryW(tampon, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return std::nullopt;
+        return dar(tampon, n);
+    }
     if (k == BilinenKlasor::programDosyalari) {
         // FOLDERID_ProgramFiles of a 64-bit process is this machine-wide value
         // (the environment's ProgramFiles is a copy the user can change); read
@@ -437,12 +502,20 @@ YukseltmeSonucu Win32Sistem::yoneticiOlarakCalistir(std::string_view program, st
     using Durum = YukseltmeSonucu::Durum;
     // Called with the program's own record, laid out as SHELLEXECUTEINFOW (checked above).
     const auto shellExecuteExW = sistemIslevi<BOOL(WINAPI*)(shellExecuteInfo*)>(L"shell32.dll", "ShellExecuteExW");
+    // The verb may be carried out by a shell extension through COM: initialised
+    // first, as ShellExecuteEx's documentation asks, for this thread and for the
+    // rest of the process (it is asked once).
+    using CoInitializeExIslevi = HRESULT(WINAPI*)(LPVOID, DWORD);
+    if (const auto coInitializeEx = sistemIslevi<CoInitializeExIslevi>(L"ole32.dll", "CoInitializeEx")) {
+        coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
     const std::wstring dosya = genis(program);
     const std::wstring param = genis(parametreler);
     shellExecuteInfo bilgi{};
     bilgi.cbSize = sizeof bilgi;
     // This thread has no message loop: the start completes before the call returns.
-    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    // The shell shows no box of its own for a failure: the installer's box says it.
+    bilgi.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     bilgi.lpVerb = L"runas";
     bilgi.lpFile = dosya.c_str();
     bilgi.lpParameters = param.c_str();
@@ -651,9 +724,9 @@ void Win32Sistem::yonlendirmeGuveniIste() {
         (okunan & 1);
 }
 
-void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz) {
+void Win32Sistem::acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) {
     const std::wstring yol = logDosyasi.empty() ? std::wstring() : uzunYol(logDosyasi);
-    acilCikisYeri(yol.c_str(), yol.size(), sessiz);
+    acilCikisYeri(yol.c_str(), yol.size(), sessiz, kural);
 }
 
 }  // namespace vornik

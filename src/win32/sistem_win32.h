@@ -18,7 +18,9 @@ public:
     Sonuc<bool> yolSorgula(std::string_view yol) override;
     Sonuc<std::unique_ptr<Klasor>> klasorAc(std::string_view yol, bool baglariIzle) override;
     bool yonetimHakkiVar() override;
-    Hata dosyayaEkle(std::string_view yol, std::string_view veri) override;
+    Hata dosyayaEkle(std::string_view yol, std::string_view veri, LogKurali kural) override;
+    bool sistemHesabiMi() override;
+    Hata yoneticiKlasoru(std::string_view yol) override;
     Sonuc<std::string> mutlakYol(std::string_view yol) override;
     std::optional<std::string> geciciKlasor() override;
     std::optional<std::string> bilinenKlasor(BilinenKlasor k) override;
@@ -40,7 +42,7 @@ public:
 
     KilitSonucu kilitAl(std::string_view ad, uint32_t beklemeMs) override;
     bool ustSurecKilitSahibiMi(std::string_view ad) override;
-    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz) override;
+    void acilCikisHazirla(std::string_view logDosyasi, bool sessiz, LogKurali kural) override;
 
     // Asks Windows (10 22H2, 11) not to follow junctions made by users without
     // administrator rights, and reads back whether it does.

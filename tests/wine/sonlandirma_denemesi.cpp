@@ -21,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 100;
     const std::wstring_view durum = argv[1];
     const std::wstring log = std::wstring(L"\\\\?\\") + argv[2];  // extended-length, as the installer's
-    vornik::acilCikisYeri(log.c_str(), log.size(), argc > 3);
+    vornik::acilCikisYeri(log.c_str(), log.size(), argc > 3, vornik::LogKurali::olagan);
     volatile size_t cok = SIZE_MAX / 4;
     if (durum == L"bellek") {
         char* p = new char[cok];

@@ -149,3 +149,47 @@ def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
     assert [p.name for p in wine.unix(KLASOR).iterdir()] == ["kaldir.exe"]
     assert wine.unix(KOPYA).read_bytes() == wine.kurulum.read_bytes()
     assert wine.kayit_degerleri(HKLM_KAYIT)["DisplayVersion"] == ("REG_SZ", "1.4.0")
+
+
+def test_kaldirma_kutusu_acikken_yeniden_kurulum_gecici_kopyayi_birakmaz(wine, arac):
+    """The removal's last box is open while a reinstallation waits for the lock; once the box closes the
+    reinstallation takes it first and holds it behind its own box for longer than a run waits, so the
+    temporary copy ends on the lock-held path. It has its own file removed at the next restart all the
+    same: after a second removal and a restart nothing of the product is left in Program Files."""
+    hexagon(wine)
+    assert wine.kur("/S").kod == 0
+    tutucu = arac("tutucu.exe")
+    kaldirma = wine.toplu('"%s" /kaldir' % KOPYA, iz=True)
+    pencere = wine.kutu_bekle(kaldirma)
+    assert pencere, wine.bitir(kaldirma, 5)
+    assert wine.kutu_metinleri(kaldirma) == [KALDIRILDI]
+    kurulum = wine.baslat(iz=True)
+    son = time.time() + 30
+    while not any(s.startswith("başka bir kurulum ya da kaldırma sürüyor") for s in wine.log()) and time.time() < son:
+        time.sleep(0.2)
+    wine.tusla(pencere, "Return")
+    assert "kod 0" in wine.bitir(kaldirma).cikti
+    ikinci = wine.kutu_bekle(kurulum)
+    assert ikinci, "\n".join(wine.log(hepsi=True))
+    son = time.time() + KILIT_BEKLEMESI + 30
+    while "KALDIRICI SİLİNEMEDİ: başka bir kurulum ya da kaldırma sürüyor" not in wine.log() and time.time() < son:
+        time.sleep(0.5)
+    log = wine.log(hepsi=True)
+    silinecek = [s for s in log if s.startswith("yeniden başlatmada silinecek: ")]
+    assert len(silinecek) == 1 and "\\.~vornik-kaldir-" in silinecek[0], log
+    gecici = silinecek[0].split(": ", 1)[1]
+    assert log[log.index(silinecek[0]) + 1] == "çıkış kodu: 1618", log
+    assert wine.bekleyenler()[:2] == ["\\??\\" + gecici, ""], wine.bekleyenler()
+    wine.tusla(ikinci, "Return")
+    assert wine.bitir(kurulum).kod == 0
+    assert wine.kayit_degerleri(HKLM_KAYIT)["DisplayVersion"] == ("REG_SZ", "1.4.0")
+
+    r = wine.toplu('"%s" /kaldir /sessiz' % KOPYA)
+    assert "kod 0" in r.cikti, r
+    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
+    son = time.time() + 30
+    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
+        time.sleep(0.2)
+    assert wine.kayit_degerleri(HKLM_KAYIT) is None
+    yeniden_baslat(wine, tutucu)
+    assert not wine.unix(KLASOR).exists(), list(wine.unix(KLASOR).iterdir())

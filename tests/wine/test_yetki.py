@@ -4,31 +4,60 @@ import shutil
 from test_kurulum import BASARI, STARTUP, beklenen, hexagon, kurulanlar
 
 
+def kisitli(wine):
+    """The arguments that run the installer through the helper without administrator rights (Wine's
+    default token has them): a standard user's run, the only one that probes and elevates."""
+    return ("kisitli", wine.windows(wine.kurulum))
+
+
 def test_yazilamayan_klasor_sessiz_kipte_cikis_2(wine):
     startup = hexagon(wine)
     wine.kilitle(startup)
-    r = wine.kur("/sessiz")
+    r = wine.kur(*kisitli(wine), "/sessiz", program=wine.yardimci)
     assert r.kod == 2, r
     assert wine.log()[2:] == ["yazma izni YOK: " + STARTUP, "yönetici gerekiyor → yükseltme",
                               "(sessiz) yönetici yükseltmesi atlandı — çıkış 2"]
     assert list(startup.iterdir()) == []
 
 
-def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
+def test_yonetici_calismasi_yazamadigi_klasoru_hedef_hatasi_sayar(wine):
+    # A run that has administrator rights (Wine's default token) has nothing to gain from an elevation:
+    # silent, the folder it cannot write fails its target with 1, never 2; with a desktop, its own box
+    # says so and no copy is started.
     startup = hexagon(wine)
     wine.kilitle(startup)
+    r = wine.kur("/sessiz")
+    assert r.kod == 1, r
+    log = wine.log()
+    assert not any(s.startswith(("yazma izni YOK", "yönetici gerekiyor", "(sessiz) yönetici")) for s in log), log
+    assert any(s.startswith("YAZMA HATASI " + STARTUP + "\\Vornik Rudir: mkdir ") for s in log), log
+    assert wine.log(hepsi=True)[-1] == "çıkış kodu: 1" and list(startup.iterdir()) == []
     surec = wine.baslat(iz=True)
     pencere = wine.kutu_bekle(surec)
     assert pencere, wine.bitir(surec, 5)
-    # The box is the elevated copy's: it cannot write either, and says so.
     metinler = wine.kutu_metinleri(surec)
     assert len(metinler) == 1 and metinler[0].startswith("Kurulumda hata oluştu:\n" + STARTUP + "\\Vornik Rudir : mkdir ")
+    wine.tusla(pencere, "Return")
+    assert wine.bitir(surec).kod == 1
+    tum = wine.log(hepsi=True)
+    assert [s for s in tum if s.startswith("başlangıç:")] == [tum[0]] * 2 and tum[0].endswith("yukseltilmis=false")
+
+
+def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
+    # A run without administrator rights starts the copy; Wine's "runas" gives it the same token, so the
+    # copy's box says it lacks the rights, and its code is the first process's.
+    startup = hexagon(wine)
+    wine.kilitle(startup)
+    surec = wine.baslat(*kisitli(wine), program=wine.yardimci, iz=True)
+    pencere = wine.kutu_bekle(surec)
+    assert pencere, wine.bitir(surec, 5)
+    metinler = wine.kutu_metinleri(surec)
+    assert len(metinler) == 1 and metinler[0].startswith("Yönetici olarak başlatılan kopyanın yönetici hakları yok;")
     wine.tusla(pencere, "Return")
     assert wine.bitir(surec).kod == 1
     log = wine.log()
     assert log[2:4] == ["yazma izni YOK: " + STARTUP, "yönetici gerekiyor → yükseltme"]
     assert log[4].endswith("yukseltilmis=true")
-    assert log[-1].startswith("YAZMA HATASI " + STARTUP + "\\Vornik Rudir: mkdir ")
     assert not any(s.startswith("yazma izni YOK") for s in log[5:])
     # The copy does not wait for the lock its parent holds; each run's exit code is its last line,
     # the first process's after its copy's.
@@ -45,7 +74,7 @@ def test_log_anahtari_yukseltilmis_kopyaya_verilmez(wine):
     startup = hexagon(wine)
     wine.kilitle(startup)
     secilen = wine.klasor("C:\\Disarida") / "secilen.log"
-    surec = wine.baslat("/LOG=C:\\Disarida\\secilen.log", iz=True)
+    surec = wine.baslat(*kisitli(wine), "/LOG=C:\\Disarida\\secilen.log", program=wine.yardimci, iz=True)
     pencere = wine.kutu_bekle(surec)
     assert pencere, wine.bitir(surec, 5)
     wine.tusla(pencere, "Return")
@@ -59,9 +88,9 @@ def test_log_anahtari_yukseltilmis_kopyaya_verilmez(wine):
     assert not any(s.startswith("yazma izni YOK") for s in kopya)
 
 
-def test_yukseltilmis_kopyanin_basarisi_ilk_surecin_cikis_kodu_olur(wine, payload):
-    # New entries cannot be made in the Startup folder, but the distribution folder
-    # there is writable: the probe fails, the elevated copy, which does not probe, installs.
+def test_yonetici_calismasi_yoklamadan_kurar(wine, payload):
+    # New entries cannot be made in the Startup folder, but the distribution folder there is writable:
+    # the probe would fail, and a run with administrator rights, which does not probe, installs itself.
     startup = hexagon(wine)
     (startup / "Vornik Rudir").mkdir()
     wine.kilitle(startup)
@@ -73,7 +102,7 @@ def test_yukseltilmis_kopyanin_basarisi_ilk_surecin_cikis_kodu_olur(wine, payloa
     assert wine.bitir(surec).kod == 0
     assert kurulanlar(startup / "Vornik Rudir") == beklenen(payload)
     baslangiclar = [s for s in wine.log() if s.startswith("başlangıç:")]
-    assert [s.rsplit("=", 1)[1] for s in baslangiclar] == ["false", "true"]
+    assert [s.rsplit("=", 1)[1] for s in baslangiclar] == ["false"]
 
 
 def test_yazilabilir_klasorde_deneme_dosyasi_kalmaz(wine):

@@ -27,6 +27,17 @@ imza_ayari(KURULUM_IMZA_ARA_SERTIFIKALAR FILEPATH
   "The CA's intermediate certificates (PEM), added to the signature; for a certificate taken from the token")
 imza_ayari(KURULUM_IMZA_ZAMAN_DAMGASI STRING "RFC 3161 time-stamp server URL for the signature; a release should always have one")
 
+# A password or PIN given as a setting would stay in the cache in the clear: the entry
+# goes before the refusal (a configure that stops still writes the cache), and the
+# error does not repeat the value.
+if(DEFINED CACHE{KURULUM_IMZA_PAROLA} OR DEFINED KURULUM_IMZA_PAROLA)
+  unset(KURULUM_IMZA_PAROLA CACHE)
+  unset(KURULUM_IMZA_PAROLA)
+  message(FATAL_ERROR " KURULUM_IMZA_PAROLA (its value not repeated): a password or PIN is never a setting, as the "
+                      "cache would keep it; give it in the environment variable KURULUM_IMZA_PAROLA when building "
+                      "(the entry was removed from the cache)")
+endif()
+
 # A PIN in a URI would be kept in the cache (and stand on signing's command line): the
 # entry goes, and the error does not repeat the value.
 foreach(ad KURULUM_IMZA_SERTIFIKA KURULUM_IMZA_ANAHTAR)
@@ -67,11 +78,4 @@ function(imza_ayarlarini_denetle)
     message(FATAL_ERROR " KURULUM_IMZA_PKCS11_MODULU \"${KURULUM_IMZA_PKCS11_MODULU}\": no such file "
                         "(the token's PKCS#11 module)")
   endif()
-endfunction()
-
-# A value in a custom command's arguments: its semicolons as a generator expression, so
-# the argument stays one through every list it passes.
-function(komut_argumani deger sonuc)
-  string(REPLACE ";" "$<SEMICOLON>" m "${deger}")
-  set(${sonuc} "${m}" PARENT_SCOPE)
 endfunction()

@@ -7,11 +7,11 @@ themselves, not from the settings.
     ozet.py OUTPUT PROGRAM PAYLOAD VERSION RELEASE_DATE RELEASE(TRUE|FALSE) KEY_KIND
             [MSI PRODUCT_CODE UPGRADE_CODE]
 
+VERSION and RELEASE_DATE as the summary shows them (a release marks a default).
 KEY_KIND: the kind of key the settings sign with, "file" or "token" (empty when
 they do not sign).
 """
 import hashlib
-import mmap
 import os
 import struct
 import sys
@@ -19,9 +19,8 @@ import sys
 # A time stamp is an unsigned attribute of the Authenticode signature: RFC 3161
 # (1.3.6.1.4.1.311.3.3.1) or a countersignature (1.2.840.113549.1.9.6).
 ZAMAN_DAMGASI_OIDLERI = (bytes.fromhex("060a2b060104018237030301"), bytes.fromhex("06092a864886f70d010906"))
-# An MSI package's signature is the stream "\x05DigitalSignature" of its compound
-# file, whose directory holds names in UTF-16LE.
-MSI_IMZASI = "DigitalSignature".encode("utf-16-le")
+# An MSI package's signature is the stream "\x05DigitalSignature" of its compound file.
+MSI_IMZASI = "\x05DigitalSignature"
 
 
 def basamakli(n):
@@ -41,6 +40,16 @@ def imza(program):
             return False, False
         f.seek(tablo)
         veri = f.read(boyu)
+    return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
+
+
+def msi_imzasi(msi):
+    """(signed, time-stamped) from the package's signature stream (Debian's python3-olefile)."""
+    import olefile
+    with olefile.OleFileIO(msi) as ole:
+        if not ole.exists(MSI_IMZASI):
+            return False, False
+        veri = ole.openstream(MSI_IMZASI).read()
     return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
 
 
@@ -87,13 +96,13 @@ def main():
                         "expires; set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server")
     if len(a) == 10:
         msi, urun_kodu, yukseltme_kodu = a[7:]
-        with open(msi, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
-            msi_imzali = m.find(MSI_IMZASI) >= 0
+        msi_imzali, msi_damgali = msi_imzasi(msi)
         satirlar += ["MSI package: " + msi,
                      "  ProductCode:  {%s}" % urun_kodu,
                      "  UpgradeCode:  {%s}" % yukseltme_kodu,
                      "  SHA-256:      " + sha256(msi),
-                     "  Signed:       " + ("yes" if msi_imzali else "no")]
+                     "  Signed:       " + ("yes" if msi_imzali else "no"),
+                     "  Time-stamped: " + ("yes" if msi_damgali else "no")]
     gecici = cikti + ".yeni"
     with open(gecici, "w", encoding="utf-8") as f:
         f.write("\n".join(satirlar) + "\n")

@@ -213,7 +213,8 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
 
     with ZamanDamgasiAraci(tmp_path / "tsa") as tsa:
         ortam = dict(os.environ, **imza)
-        for komut in (["cmake", "-DKURULUM_IMZA_ZAMAN_DAMGASI=" + tsa.url, str(klasor)],
+        # A list of servers, the first of which is down.
+        for komut in (["cmake", "-DKURULUM_IMZA_ZAMAN_DAMGASI=http://127.0.0.1:9/;" + tsa.url, str(klasor)],
                       ["cmake", "--build", str(klasor)], ["cmake", "--build", str(klasor)]):
             r = subprocess.run(komut, capture_output=True, text=True, env=ortam)
             assert r.returncode == 0, r.stdout + r.stderr
@@ -224,7 +225,12 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
     # One time stamp for the executable, one for the MSI package built from it.
     assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]
     assert "MSI package: %s\n" % exe.with_suffix(".msi") in r.stdout
-    assert "  Signed:       yes" in r.stdout.split("MSI package:")[1]
+    msi_ozeti = r.stdout.split("MSI package:")[1].splitlines()
+    assert "  Signed:       yes" in msi_ozeti and "  Time-stamped: yes" in msi_ozeti
+    # The first build after the change named the server that failed, once for each file it signed.
+    assert ["imzala.sh: time-stamp server http://127.0.0.1:9/: connection refused (signing %s)" % ad
+            for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi")] == \
+        [s for s in cikti.splitlines() if s.startswith("imzala.sh: time-stamp server")]
 
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]
@@ -272,15 +278,19 @@ def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path,
     ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar,
                # nothing listens there
                "-DKURULUM_IMZA_ZAMAN_DAMGASI=%s" % ("http://127.0.0.1:9/" if zaman else "")]
-    next(derle(kaynak, klasor, *ayarlar))  # configures only: the next build relinks and signs
+    next(derle(kaynak, klasor, *ayarlar))  # configures only: the next build signs again
     exe = klasor / "VornikRudir-Kurulum.exe"
     for _ in range(2):  # and the next build does not take the failed one as done
-        r = subprocess.run(["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"], capture_output=True,
-                           text=True, env=ortam)
+        r = subprocess.run(["cmake", "--build", str(klasor)], capture_output=True, text=True, env=ortam)
         assert r.returncode != 0
-        assert "imzala.sh: signing failed: %s; %s removed" % (neden, exe) in r.stdout + r.stderr
+        satirlar = (r.stdout + r.stderr).splitlines()
+        # The cause ends the build's output (but for ninja's own closing line), after a short echo of the step.
+        assert satirlar[-2:] == ["imzala.sh: signing failed: %s; %s removed" % (neden, exe),
+                                 "ninja: build stopped: subcommand failed."], satirlar
+        komut = satirlar[satirlar.index(next(s for s in satirlar if s.startswith("FAILED: "))) + 1]
+        assert "tools/yayinla.py" in komut and len(komut) < 80 + 2 * len(str(klasor)) + len(str(kaynak)), komut
         assert "error:" not in r.stdout + r.stderr  # none of OpenSSL's error queue
-        assert not exe.exists()
+        assert not exe.exists() and not exe.with_suffix(".msi").exists()
 
 
 def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):

@@ -9,7 +9,10 @@ paketler=(
   wine wine64 xvfb xdotool imagemagick
   python3-pefile osslsigncode openssl hyperfine
   wixl msitools python3-olefile
-  # Signing with a key on a token: OpenSSL's pkcs11 engine; the tests' software token and its tool.
+  # Checking the signing certificate's dates and usage.
+  python3-cryptography
+  # Signing with a key on a token: OpenSSL's pkcs11 engine; opensc's pkcs11-tool (reads a certificate
+  # from the token for its check) and the tests' software token.
   libengine-pkcs11-openssl softhsm2 opensc
 )
 eksik=()

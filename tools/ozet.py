@@ -8,8 +8,8 @@ themselves, not from the settings.
             [MSI PRODUCT_CODE UPGRADE_CODE]
 
 VERSION and RELEASE_DATE as the summary shows them (a release marks a default).
-KEY_KIND: the kind of key the settings sign with, "file" or "token" (empty when
-they do not sign).
+KEY_KIND: the kind of key the settings sign with, "file", "token" or "command" (an
+outside signer; empty when they do not sign).
 """
 import hashlib
 import os
@@ -53,6 +53,18 @@ def msi_imzasi(msi):
     return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
 
 
+def sertifika_satiri(dosya, uyarilar):
+    """The signer's certificate in the file's signature: its subject and last valid day."""
+    import sertifika
+    s = sertifika.imzadan(dosya)
+    if s is None:
+        return "not found in the signature"
+    _, uyari = sertifika.denetle(s)
+    if uyari:
+        uyarilar.append(uyari)
+    return sertifika.ozet_satiri(s)
+
+
 def payload_dosyalari(kok):
     """What the installer installs: every file but the placeholders."""
     sayi = baytlar = 0
@@ -90,7 +102,11 @@ def main():
     satirlar.append("  Signed:       " + ("yes" if imzali else "no"))
     if imzali and anahtar:
         satirlar.append("  Signing key:  " + anahtar)
+    uyarilar = []
+    if imzali:
+        satirlar.append("  Certificate:  " + sertifika_satiri(program, uyarilar))
     satirlar.append("  Time-stamped: " + ("yes" if damgali else "no"))
+    satirlar += ["WARNING: " + u for u in uyarilar]
     if imzali and not damgali:
         satirlar.append("WARNING: signed without a time stamp: the signature stops validating when the certificate "
                         "expires; set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server")

@@ -10,6 +10,7 @@ from pathlib import Path
 
 import pefile
 import pytest
+from cryptography import x509
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 KAYNAK = Path(__file__).resolve().parents[2]
@@ -182,9 +183,19 @@ class ZamanDamgasiAraci:
 def sertifika_yap(klasor, parola):
     sertifika, anahtar = klasor / "sertifika.pem", klasor / "anahtar.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
-                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola],
+                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola,
+                    "-addext", "extendedKeyUsage=codeSigning"],
                    check=True, capture_output=True)
     return sertifika, anahtar
+
+
+def son_gecerli_gun(sertifika):
+    return x509.load_pem_x509_certificate(Path(sertifika).read_bytes()).not_valid_after.date()
+
+
+def kisa_omur_uyarisi_disinda(satirlar):
+    """A summary's lines but the warning a test certificate's short life brings."""
+    return [s for s in satirlar if not s.startswith("WARNING: the certificate expires in ")]
 
 
 def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
@@ -205,8 +216,9 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
     ortak = ["Installer: %s" % exe, "  Version:      2.10.3", "  Release date: 2027-01-02 03:04",
              "  Payload:      1 files, 18 bytes from %s" % payload,
              "  SHA-256 of Vornik Rudir.arb: " + hashlib.sha256(b"proje-icerigi-0001").hexdigest(),
-             "  Signed:       yes", "  Signing key:  file"]
-    assert ozet(cikti) == ortak + [
+             "  Signed:       yes", "  Signing key:  file",
+             "  Certificate:  CN=Vornik Deneme, valid until %s" % son_gecerli_gun(sertifika)]
+    assert kisa_omur_uyarisi_disinda(ozet(cikti)) == ortak + [
         "  Time-stamped: no",
         "WARNING: signed without a time stamp: the signature stops validating when the certificate expires; "
         "set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server"]
@@ -220,7 +232,7 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
             assert r.returncode == 0, r.stdout + r.stderr
             cikti += r.stdout + r.stderr
             if komut[1] == "--build":
-                assert ozet(r.stdout + r.stderr) == ortak + ["  Time-stamped: yes"]
+                assert kisa_omur_uyarisi_disinda(ozet(r.stdout + r.stderr)) == ortak + ["  Time-stamped: yes"]
         assert "Linking" not in r.stdout  # the last build relinked nothing
     # One time stamp for the executable, one for the MSI package built from it.
     assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]

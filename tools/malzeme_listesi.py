@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""The release's bill of materials, a CycloneDX 1.6 JSON document (machine-readable, as
+the EU Cyber Resilience Act asks from December 2027): the released files with their
+SHA-256 (of the signed files), each payload file with its path, size and SHA-256,
+what the executable carries of others' code (the mingw-w64 runtime, libgcc and
+libstdc++, linked in statically, with the Debian packages they came from), and the
+tools that built it under metadata.tools.components.
+
+    malzeme_listesi.py SETTINGS.json OUTPUT
+
+SETTINGS.json is tools/yayinla.py's; its "malzeme" holds "urun", "surum", "sirket",
+"yayin", "yukseltme_kodu", "payload", "kutuphaneler" ([{"name", "dosya"}]: a
+library and a file of it the linker took) and "araclar" ([{"name", "yol",
+"surum"}]: a tool, its path, its version when known; else "yol --version" gives it).
+
+The same inputs give the same bytes: no paths of the build folder, the release date
+(taken as UTC, as the MSI package takes it) as metadata.timestamp, and serialNumber
+a name-based UUID of the document's content.
+"""
+import datetime
+import hashlib
+import json
+import os
+import subprocess
+import sys
+import urllib.parse
+import uuid
+
+
+def sha256(yol):
+    with open(yol, "rb") as f:
+        return hashlib.file_digest(f, "sha256").hexdigest()
+
+
+def debian_paketi(yol):
+    """(package, version, architecture) of the Debian package a file came from, or None."""
+    r = subprocess.run(["dpkg-query", "-S", os.path.realpath(yol)], capture_output=True, text=True)
+    if r.returncode != 0:
+        return None
+    paket = r.stdout.split(":", 1)[0].split(",")[0].strip()
+    r = subprocess.run(["dpkg-query", "-W", "-f", "${Version} ${Architecture}", paket], capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        return None
+    surum, mimari = r.stdout.split()
+    return paket, surum, mimari
+
+
+def purl(paket):
+    ad, surum, mimari = paket
+    return "pkg:deb/debian/%s@%s?arch=%s&distro=debian-12" % (ad, urllib.parse.quote(surum, safe=".-_~"), mimari)
+
+
+def debian_bileseni(tur, ad, surum, yol):
+    bilesen = {"type": tur, "bom-ref": "%s:%s" % (tur, ad), "name": ad}
+    paket = debian_paketi(yol)
+    if paket:
+        bilesen["version"] = surum or paket[1]
+        bilesen["purl"] = purl(paket)
+        bilesen["properties"] = [{"name": "vornik:debian-package", "value": "%s %s" % paket[:2]}]
+    elif surum:
+        bilesen["version"] = surum
+    return bilesen
+
+
+def arac_surumu(arac):
+    if arac.get("surum"):
+        return arac["surum"]
+    r = subprocess.run([arac["yol"], "--version"], capture_output=True, text=True)
+    kelimeler = (r.stdout or r.stderr).split()
+    return next((k for k in kelimeler if k[:1].isdigit()), None)
+
+
+def dosya_bileseni(yol, ad, tur="file", **ek):
+    return {"type": tur, "bom-ref": "file:" + ad, "name": ad, **ek,
+            "hashes": [{"alg": "SHA-256", "content": sha256(yol)}]}
+
+
+def belge(ayar):
+    m = ayar["malzeme"]
+    zaman = datetime.datetime.strptime(m["yayin"], "%Y-%m-%d %H:%M").replace(tzinfo=datetime.timezone.utc)
+    bilesenler = [dosya_bileseni(d["hedef"], os.path.basename(d["hedef"])) for d in ayar["paket_icerigi"]]
+    bilesenler.append(dosya_bileseni(ayar["msi"], os.path.basename(ayar["msi"])))
+    payload = []
+    for klasor, altlar, dosyalar in os.walk(m["payload"]):
+        altlar.sort()
+        for ad in dosyalar:
+            if ad != ".gitkeep":
+                yol = os.path.join(klasor, ad)
+                payload.append((os.path.relpath(yol, m["payload"]).replace(os.sep, "/"), yol))
+    for goreli, yol in sorted(payload, key=lambda p: p[0].encode()):
+        bilesenler.append(dosya_bileseni(yol, "payload/" + goreli, properties=[
+            {"name": "vornik:size", "value": str(os.path.getsize(yol))}]))
+    for kutuphane in m["kutuphaneler"]:
+        bilesenler.append(debian_bileseni("library", kutuphane["name"], None, kutuphane["dosya"]))
+    araclar = [debian_bileseni("application", a["name"], arac_surumu(a), a["yol"]) for a in m["araclar"]]
+    metadata = {
+        "timestamp": zaman.strftime("%Y-%m-%dT%H:%M:%SZ"),
+        "tools": {"components": araclar},
+        "component": {"type": "application", "bom-ref": "urun", "name": m["urun"], "version": m["surum"],
+                      "supplier": {"name": m["sirket"]}},
+        "manufacturer": {"name": m["sirket"]},
+    }
+    govde = {"bomFormat": "CycloneDX", "specVersion": "1.6", "version": 1, "metadata": metadata,
+             "components": bilesenler,
+             "dependencies": [{"ref": "urun", "dependsOn": [b["bom-ref"] for b in bilesenler]}]}
+    icerik = json.dumps(govde, ensure_ascii=False, sort_keys=True).encode()
+    seri = uuid.uuid5(uuid.UUID(m["yukseltme_kodu"]), hashlib.sha256(icerik).hexdigest())
+    return {"bomFormat": "CycloneDX", "specVersion": "1.6", "serialNumber": "urn:uuid:%s" % seri, **govde}
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    with open(sys.argv[1], encoding="utf-8") as f:
+        ayar = json.load(f)
+    metin = json.dumps(belge(ayar), ensure_ascii=False, indent=2) + "\n"
+    with open(sys.argv[2] + ".yeni", "w", encoding="utf-8") as f:
+        f.write(metin)
+    os.replace(sys.argv[2] + ".yeni", sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

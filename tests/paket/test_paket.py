@@ -1,5 +1,6 @@
 """What the shipped executable carries besides code, read back with pefile."""
 import hashlib
+import json
 import os
 import re
 import struct
@@ -261,6 +262,14 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
         assert "Signature verification: ok" in r.stdout.splitlines()
         assert "Timestamp Server Signature verification: ok" in r.stdout.splitlines()
         assert "Issuer: /CN=Deneme Zaman Damgasi CA" in r.stdout
+    # The bill of materials lists the files as signed, with the tool that signed them; the sums check.
+    belge = json.loads((klasor / "VornikRudir-Kurulum.cdx.json").read_text(encoding="utf-8"))
+    ozetler = {b["name"]: b["hashes"][0]["content"] for b in belge["components"] if b["type"] == "file"}
+    for dosya in (exe, exe.with_suffix(".msi")):
+        assert ozetler[dosya.name] == hashlib.sha256(dosya.read_bytes()).hexdigest()
+    assert "osslsigncode" in {b["name"] for b in belge["metadata"]["tools"]["components"]}
+    r = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=klasor, capture_output=True, text=True)
+    assert r.returncode == 0, r.stdout + r.stderr
     assert parola not in cikti
     for kok, _, dosyalar in os.walk(klasor):
         for ad in dosyalar:

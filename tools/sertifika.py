@@ -44,7 +44,13 @@ def jetondan(uri, modul):
         komut += ["--id", urllib.parse.unquote_to_bytes(ozellikler["id"]).hex()]
     r = subprocess.run(komut, capture_output=True, stdin=subprocess.DEVNULL)
     if r.returncode != 0 or not r.stdout:
-        satirlar = r.stderr.decode(errors="replace").strip().splitlines()
+        hata = r.stderr.decode(errors="replace")
+        if "No slot with token" in hata:
+            return None, ("the PKCS#11 module %s sees no token that it names (is the token plugged in, and the "
+                          "module's own configuration, such as SOFTHSM2_CONF, in the environment?)" % modul)
+        if "object not found" in hata:
+            return None, "no certificate on the token there"
+        satirlar = hata.strip().splitlines()
         return None, "not read from the token (pkcs11-tool: %s)" % (satirlar[-1] if satirlar else "nothing read")
     return x509.load_der_x509_certificate(r.stdout), None
 

@@ -16,7 +16,7 @@ from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
 
 KAYNAK = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from test_imza import ANAHTAR, MODUL, Jeton  # noqa: E402
+from test_imza import ANAHTAR, CASUS, MODUL, PIN, Jeton  # noqa: E402
 
 PROGRAM, MSI, LISTE, TOPLAMLAR = ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi", "VornikRudir-Kurulum.cdx.json",
                                   "SHA256SUMS")
@@ -115,13 +115,16 @@ def test_dosyadaki_sertifika_imzalamadan_denetlenir(yayin, tmp_path, ozet, ad, b
 
 @pytest.fixture(scope="module")
 def jeton(tmp_path_factory):
-    return Jeton(tmp_path_factory.mktemp("jeton"))
+    """The signing tests' token, and on it a lapsed certificate (object "dolmus") beside the valid one."""
+    j = Jeton(tmp_path_factory.mktemp("jeton"))
+    j.dolmus, _ = sertifika_yaz(j.klasor, "jetonda-dolmus", -400 * GUN, -GUN)
+    j.jetona_yaz(j.dolmus, "dolmus")
+    return j
 
 
-def test_jetondaki_sertifika_okunup_denetlenir(jeton, tmp_path):
-    """A lapsed certificate for the token's own key, stored on the token: read without a login and refused."""
-    pem, _ = sertifika_yaz(tmp_path, "jetonda-dolmus", -400 * GUN, -GUN)
-    jeton.jetona_yaz(pem, "dolmus")
+def test_jetondaki_sertifika_okunup_denetlenir(jeton):
+    """Read without a login and refused."""
+    pem = jeton.dolmus
     r = calistir([sys.executable, KAYNAK / "tools" / "sertifika.py", "pkcs11:token=vornik-deneme;object=dolmus;type=cert",
                   MODUL], jeton.ortam)
     assert r.returncode == 1
@@ -133,6 +136,20 @@ def test_jetondaki_sertifika_okunup_denetlenir(jeton, tmp_path):
     r = calistir([sys.executable, KAYNAK / "tools" / "sertifika.py", "pkcs11:token=vornik-deneme;object=imza;type=cert",
                   MODUL], jeton.ortam)
     assert r.returncode == 0 and r.stdout.startswith("CN=Vornik Jeton Deneme, valid until "), r.stdout + r.stderr
+
+
+def test_jetondaki_dolmus_sertifikayla_derleme_hic_imzalamaz(jeton, yayin, tmp_path):
+    """In a build: the token's certificate is refused before any login reaches the token (opensc's logging module
+    counts them)."""
+    kayit = tmp_path / "p11.log"
+    r = derle(yayin, "-DKURULUM_IMZA_SERTIFIKA=pkcs11:token=vornik-deneme;object=dolmus;type=cert",
+              "-DKURULUM_IMZA_ANAHTAR=" + ANAHTAR, "-DKURULUM_IMZA_PKCS11_MODULU=%s" % CASUS, "-DKURULUM_IMZA_KOMUTU=",
+              ortam=dict(jeton.ortam, KURULUM_IMZA_PAROLA=PIN, PKCS11SPY=str(MODUL), PKCS11SPY_OUTPUT=str(kayit)))
+    assert r.returncode != 0
+    assert son_satir(r).startswith("yayinla.py: certificate pkcs11:token=vornik-deneme;object=dolmus;type=cert "
+                                   "(CN=Orvant Yazılım jetonda-dolmus) expired: its last valid day was ")
+    assert kayit.read_text(errors="replace").count("C_Login") == 0
+    assert ciktilar_yok(yayin)
 
 
 IMZACI = '''#!/usr/bin/python3

@@ -17,6 +17,7 @@ from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
 KAYNAK = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from test_imza import ANAHTAR, CASUS, MODUL, PIN, Jeton  # noqa: E402
+from test_paket import ZamanDamgasiAraci  # noqa: E402
 
 PROGRAM, MSI, LISTE, TOPLAMLAR = ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi", "VornikRudir-Kurulum.cdx.json",
                                   "SHA256SUMS")
@@ -165,8 +166,9 @@ if os.environ.get("BOZ") == "1":
         with open(dosya, "r+b") as f:
             f.seek(0x4E)
             f.write(b"X")  # the DOS stub's "This program cannot be run in DOS mode"
+zaman = ["-ts", os.environ["IMZACI_ZAMAN"]] if os.environ.get("IMZACI_ZAMAN") else []
 subprocess.run(["osslsigncode", "sign", "-certs", os.environ["IMZACI_SERTIFIKA"], "-key", os.environ["IMZACI_ANAHTAR"],
-                "-h", "sha256", "-in", dosya, "-out", dosya + ".imzali"], check=True, stdout=subprocess.DEVNULL)
+                "-h", "sha256", *zaman, "-in", dosya, "-out", dosya + ".imzali"], check=True, stdout=subprocess.DEVNULL)
 os.replace(dosya + ".imzali", dosya)
 '''
 
@@ -198,13 +200,22 @@ def test_disaridaki_imzaci_dogrulanir(yayin, imzaci, tmp_path, ozet, durum):
         komut = tmp_path / "imzaci"
     else:
         komut = imzaci
-    r = derle(yayin, "-DKURULUM_IMZA_SERTIFIKA=", "-DKURULUM_IMZA_ANAHTAR=", "-DKURULUM_IMZA_KOMUTU=%s" % komut,
-              "-DKURULUM_IMZA_CA=%s" % pem, ortam=ortam)
+    ca = pem
+    with ZamanDamgasiAraci(tmp_path / "tsa") as tsa:
+        if durum == "imzalar":  # time-stamped too: the CA file holds the time-stamp authority's CA as well
+            ortam["IMZACI_ZAMAN"] = tsa.url
+            ca = tmp_path / "ca.pem"
+            ca.write_bytes(pem.read_bytes() + Path(tsa.ca).read_bytes())
+        r = derle(yayin, "-DKURULUM_IMZA_SERTIFIKA=", "-DKURULUM_IMZA_ANAHTAR=", "-DKURULUM_IMZA_KOMUTU=%s" % komut,
+                  "-DKURULUM_IMZA_CA=%s" % ca, ortam=ortam)
     if durum == "imzalar":
         assert r.returncode == 0, r.stdout + r.stderr
-        satirlar = ozet(r.stdout)
-        assert {"  Signed:       yes", "  Signing key:  command",
-                "  Certificate:  CN=Orvant Yazılım imzaci, valid until %s" % (SIMDI + 400 * GUN).date()} <= set(satirlar)
+        satirlar = r.stdout.splitlines()
+        assert ozet(r.stdout) == [s for s in ozet(r.stdout) if not s.startswith("WARNING")]  # no warning
+        assert {"  Signed:       yes", "  Signing key:  command", "  Time-stamped: yes",
+                "  Certificate:  CN=Orvant Yazılım imzaci, valid until %s" % (SIMDI + 400 * GUN).date()} <= set(
+                    ozet(r.stdout))
+        assert "  Time-stamped: yes" in satirlar[satirlar.index("MSI package: %s" % (yayin / MSI)):]
         for ad in (PROGRAM, MSI):
             d = calistir(["osslsigncode", "verify", "-CAfile", pem, "-in", yayin / ad])
             assert d.returncode == 0 and "Signature verification: ok" in d.stdout.splitlines(), d.stdout

@@ -264,9 +264,11 @@ def main():
         sys.exit("msi_uret.py: the package must carry %s alone" % os.path.basename(exe))
     satirlar = yerellestir(kok)
     with tempfile.TemporaryDirectory(prefix="msi-") as klasor:
-        notr = os.path.join(klasor, os.path.basename(wxs))
+        notr = os.path.join(klasor, os.path.basename(wxs))  # the neutral .wxs, its texts ASCII
         agac.write(notr, encoding="us-ascii", xml_declaration=True)
-        for hedef in (notr, shutil.copyfile(simge, os.path.join(klasor, os.path.basename(simge)))):
+        kopya = os.path.join(klasor, os.path.basename(simge))
+        shutil.copyfile(simge, kopya)
+        for hedef in (notr, kopya):
             os.utime(hedef, (zaman.timestamp(), zaman.timestamp()))
         open(os.path.join(klasor, os.path.basename(exe)), "wb").close()
         gecici = os.path.join(klasor, "paket.msi")

@@ -32,6 +32,10 @@ def sha256(yol):
         return hashlib.file_digest(f, "sha256").hexdigest()
 
 
+def sha256ler(yollar):
+    return {yol: sha256(yol) for yol in yollar}
+
+
 def debian_paketi(yol):
     """(package, version, architecture) of the Debian package a file came from, or None."""
     r = subprocess.run(["dpkg-query", "-S", os.path.realpath(yol)], capture_output=True, text=True)
@@ -71,25 +75,28 @@ def arac_surumu(arac):
     return next((k for k in kelimeler if k[:1].isdigit()), None)
 
 
-def dosya_bileseni(yol, ad, tur="file", **ek):
-    return {"type": tur, "bom-ref": "file:" + ad, "name": ad, **ek,
-            "hashes": [{"alg": "SHA-256", "content": sha256(yol)}]}
+def dosya_bileseni(ad, ozet, **ek):
+    return {"type": "file", "bom-ref": "file:" + ad, "name": ad, **ek,
+            "hashes": [{"alg": "SHA-256", "content": ozet}]}
 
 
-def belge(ayar):
+def belge(ayar, ozetler=None):
+    """The document; ozetler: the SHA-256 of the released files where known already (path -> hex)."""
     m = ayar["malzeme"]
+    ozetler = dict(ozetler or {})
     zaman = datetime.datetime.strptime(m["yayin"], "%Y-%m-%d %H:%M").replace(tzinfo=datetime.timezone.utc)
-    bilesenler = [dosya_bileseni(d["hedef"], os.path.basename(d["hedef"])) for d in ayar["paket_icerigi"]]
-    bilesenler.append(dosya_bileseni(ayar["msi"], os.path.basename(ayar["msi"])))
     payload = []
     for klasor, altlar, dosyalar in os.walk(m["payload"]):
-        altlar.sort()
         for ad in dosyalar:
             if ad != ".gitkeep":
                 yol = os.path.join(klasor, ad)
                 payload.append((os.path.relpath(yol, m["payload"]).replace(os.sep, "/"), yol))
-    for goreli, yol in sorted(payload, key=lambda p: p[0].encode()):
-        bilesenler.append(dosya_bileseni(yol, "payload/" + goreli, properties=[
+    payload.sort(key=lambda p: p[0].encode())
+    ciktilar = [d["hedef"] for d in ayar["paket_icerigi"]] + [ayar["msi"]]
+    ozetler.update(sha256ler([y for y in ciktilar + [y for _, y in payload] if y not in ozetler]))
+    bilesenler = [dosya_bileseni(os.path.basename(y), ozetler[y]) for y in ciktilar]
+    for goreli, yol in payload:
+        bilesenler.append(dosya_bileseni("payload/" + goreli, ozetler[yol], properties=[
             {"name": "vornik:size", "value": str(os.path.getsize(yol))}]))
     for kutuphane in m["kutuphaneler"]:
         bilesenler.append(debian_bileseni("library", kutuphane["name"], None, kutuphane["dosya"]))
@@ -109,15 +116,31 @@ def belge(ayar):
     return {"bomFormat": "CycloneDX", "specVersion": "1.6", "serialNumber": "urn:uuid:%s" % seri, **govde}
 
 
+def metin(belge_):
+    """The document as JSON, a component a line (a payload has thousands)."""
+    parcalar = []
+    for anahtar, deger in belge_.items():
+        if anahtar == "components":
+            parcalar.append('  "components": [\n    %s\n  ]'
+                            % ",\n    ".join(json.dumps(b, ensure_ascii=False) for b in deger))
+        else:
+            parcalar.append("  %s: %s" % (json.dumps(anahtar),
+                                          json.dumps(deger, ensure_ascii=False, indent=2).replace("\n", "\n  ")))
+    return "{\n" + ",\n".join(parcalar) + "\n}\n"
+
+
+def yaz(ayar, cikti, ozetler=None):
+    metin_ = metin(belge(ayar, ozetler))
+    with open(cikti + ".yeni", "w", encoding="utf-8") as f:
+        f.write(metin_)
+    os.replace(cikti + ".yeni", cikti)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     with open(sys.argv[1], encoding="utf-8") as f:
-        ayar = json.load(f)
-    metin = json.dumps(belge(ayar), ensure_ascii=False, indent=2) + "\n"
-    with open(sys.argv[2] + ".yeni", "w", encoding="utf-8") as f:
-        f.write(metin)
-    os.replace(sys.argv[2] + ".yeni", sys.argv[2])
+        yaz(json.load(f), sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -27,7 +27,6 @@ signature is new. Every output is removed first, and again when any step fails, 
 that a release folder never holds files of different builds; the failing step's own
 line (its cause) is the last line printed.
 """
-import hashlib
 import json
 import os
 import shlex
@@ -36,6 +35,7 @@ import struct
 import subprocess
 import sys
 
+import malzeme_listesi
 import sertifika as sertifikalar
 
 ARACLAR = os.path.dirname(os.path.abspath(__file__))
@@ -167,6 +167,7 @@ class Yayin:
         self.hepsini_sil()
         self.ayarlardaki_sertifika()
         for dosya in self.icerik:
+            os.makedirs(os.path.dirname(dosya["hedef"]), exist_ok=True)
             gecici = dosya["hedef"] + ".yeni"
             shutil.copyfile(dosya["kaynak"], gecici)
             shutil.copymode(dosya["kaynak"], gecici)
@@ -175,14 +176,14 @@ class Yayin:
         self.adim(sys.executable, os.path.join(ARACLAR, "msi_uret.py"), self.ayar["wxs"], self.program,
                   self.ayar["simge"], self.ayar["yayin"], self.ayar["msi"])
         self.imzala(self.ayar["msi"])
-        self.adim(sys.executable, os.path.join(ARACLAR, "malzeme_listesi.py"), sys.argv[1], self.malzeme_listesi)
+        # Each output hashed once, for the bill of materials and the sums.
+        ozetler = malzeme_listesi.sha256ler([i["hedef"] for i in self.icerik] + [self.ayar["msi"]])
+        malzeme_listesi.yaz(self.ayar, self.malzeme_listesi, ozetler)
+        ozetler[self.malzeme_listesi] = malzeme_listesi.sha256(self.malzeme_listesi)
         # Over what the release folder holds, as sha256sum -c reads it.
         klasor = os.path.dirname(self.program)
-        satirlar = []
-        for yol in self.ciktilar:
-            if os.path.dirname(yol) == klasor and yol != self.toplamlar:
-                with open(yol, "rb") as f:
-                    satirlar.append("%s  %s\n" % (hashlib.file_digest(f, "sha256").hexdigest(), os.path.basename(yol)))
+        satirlar = ["%s  %s\n" % (ozetler[yol], os.path.basename(yol)) for yol in self.ciktilar
+                    if os.path.dirname(yol) == klasor and yol != self.toplamlar]
         with open(self.toplamlar + ".yeni", "w") as f:
             f.writelines(satirlar)
         os.replace(self.toplamlar + ".yeni", self.toplamlar)

@@ -12,15 +12,19 @@ KEY_KIND: the kind of key the settings sign with, "file", "token" or "command" (
 outside signer; empty when they do not sign).
 """
 import hashlib
+import mmap
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 
 # A time stamp is an unsigned attribute of the Authenticode signature: RFC 3161
 # (1.3.6.1.4.1.311.3.3.1) or a countersignature (1.2.840.113549.1.9.6).
 ZAMAN_DAMGASI_OIDLERI = (bytes.fromhex("060a2b060104018237030301"), bytes.fromhex("06092a864886f70d010906"))
-# An MSI package's signature is the stream "\x05DigitalSignature" of its compound file.
-MSI_IMZASI = "\x05DigitalSignature"
+# An MSI package's signature is the stream "\x05DigitalSignature" of its compound file,
+# whose directory holds names in UTF-16LE.
+MSI_IMZASI = "\x05DigitalSignature".encode("utf-16-le")
 
 
 def basamakli(n):
@@ -44,12 +48,19 @@ def imza(program):
 
 
 def msi_imzasi(msi):
-    """(signed, time-stamped) from the package's signature stream (Debian's python3-olefile)."""
-    import olefile
-    with olefile.OleFileIO(msi) as ole:
-        if not ole.exists(MSI_IMZASI):
+    """(signed, time-stamped): the signature stream's name in the compound file's directory, then the
+    signature itself as osslsigncode extracts it (a large package is not read through)."""
+    with open(msi, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+        if m.find(MSI_IMZASI) < 0:
             return False, False
-        veri = ole.openstream(MSI_IMZASI).read()
+    with tempfile.TemporaryDirectory(prefix="ozet-") as klasor:
+        imza = os.path.join(klasor, "imza.der")
+        r = subprocess.run(["osslsigncode", "extract-signature", "-in", msi, "-out", imza], capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        if r.returncode != 0 or not os.path.exists(imza):
+            return False, False
+        with open(imza, "rb") as f:
+            veri = f.read()
     return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
 
 

@@ -17,6 +17,7 @@ The same inputs give the same bytes: no paths of the build folder, the release d
 (taken as UTC, as the MSI package takes it) as metadata.timestamp, and serialNumber
 a name-based UUID of the document's content.
 """
+import concurrent.futures
 import datetime
 import hashlib
 import json
@@ -33,21 +34,35 @@ def sha256(yol):
 
 
 def sha256ler(yollar):
-    return {yol: sha256(yol) for yol in yollar}
+    """The SHA-256 of many files, in a few threads side by side (hashlib lets the others run while it hashes)."""
+    yollar = list(yollar)
+    n = min(8, os.cpu_count() or 1, len(yollar)) or 1
+    with concurrent.futures.ThreadPoolExecutor(max_workers=n) as havuz:
+        parcalar = havuz.map(lambda dilim: [sha256(y) for y in dilim], [yollar[i::n] for i in range(n)])
+        sonuc = {}
+        for i, ozetler in enumerate(parcalar):
+            sonuc.update(zip(yollar[i::n], ozetler))
+    return sonuc
 
 
-def debian_paketi(yol):
-    """(package, version, architecture) of the Debian package a file came from, or None."""
-    r = subprocess.run(["dpkg-query", "-S", os.path.realpath(yol)], capture_output=True, text=True)
-    if r.returncode != 0:
-        return None
-    paket = r.stdout.split(":", 1)[0].split(",")[0].strip()
-    r = subprocess.run(["dpkg-query", "-W", "-f", "${Version} ${Architecture}", paket], capture_output=True,
-                       text=True)
-    if r.returncode != 0:
-        return None
-    surum, mimari = r.stdout.split()
-    return paket, surum, mimari
+def debian_paketleri(yollar):
+    """The Debian package each file came from: path -> (package, version, architecture); a file of none is left
+    out. Two calls of dpkg-query for them all."""
+    gercek = {yol: os.path.realpath(yol) for yol in yollar}
+    r = subprocess.run(["dpkg-query", "-S", *sorted(set(gercek.values()))], capture_output=True, text=True)
+    paketler = {}
+    for satir in r.stdout.splitlines():
+        ad, _, yol = satir.partition(": ")
+        paketler.setdefault(yol, ad.split(",")[0].strip())
+    if not paketler:
+        return {}
+    r = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version} ${Architecture}\n",
+                        *sorted(set(paketler.values()))], capture_output=True, text=True)
+    surumler = {}
+    for satir in r.stdout.splitlines():
+        ad, surum, mimari = satir.split()
+        surumler[ad.split(":")[0]] = (ad.split(":")[0], surum, mimari)
+    return {yol: surumler[paketler[g]] for yol, g in gercek.items() if paketler.get(g) in surumler}
 
 
 def purl(paket):
@@ -55,9 +70,8 @@ def purl(paket):
     return "pkg:deb/debian/%s@%s?arch=%s&distro=debian-12" % (ad, urllib.parse.quote(surum, safe=".-_~"), mimari)
 
 
-def debian_bileseni(tur, ad, surum, yol):
+def debian_bileseni(tur, ad, surum, paket):
     bilesen = {"type": tur, "bom-ref": "%s:%s" % (tur, ad), "name": ad}
-    paket = debian_paketi(yol)
     if paket:
         bilesen["version"] = surum or paket[1]
         bilesen["purl"] = purl(paket)
@@ -98,9 +112,11 @@ def belge(ayar, ozetler=None):
     for goreli, yol in payload:
         bilesenler.append(dosya_bileseni("payload/" + goreli, ozetler[yol], properties=[
             {"name": "vornik:size", "value": str(os.path.getsize(yol))}]))
+    paketler = debian_paketleri([k["dosya"] for k in m["kutuphaneler"]] + [a["yol"] for a in m["araclar"]])
     for kutuphane in m["kutuphaneler"]:
-        bilesenler.append(debian_bileseni("library", kutuphane["name"], None, kutuphane["dosya"]))
-    araclar = [debian_bileseni("application", a["name"], arac_surumu(a), a["yol"]) for a in m["araclar"]]
+        bilesenler.append(debian_bileseni("library", kutuphane["name"], None, paketler.get(kutuphane["dosya"])))
+    araclar = [debian_bileseni("application", a["name"], arac_surumu(a), paketler.get(a["yol"]))
+               for a in m["araclar"]]
     metadata = {
         "timestamp": zaman.strftime("%Y-%m-%dT%H:%M:%SZ"),
         "tools": {"components": araclar},

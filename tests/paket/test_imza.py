@@ -240,7 +240,8 @@ def test_zaman_damgasi_sunuculari_sirayla_denenir_pin_bir_kez(jeton, imzasizlar,
                     assert r.returncode == 0 and r.stderr.splitlines() == [basarisiz], r.stderr
                     kod, satirlar = dogrulama(dosya, jeton.sertifika, "-TSA-CAfile", tsa.ca)
                     assert kod == 0 and "Timestamp Server Signature verification: ok" in satirlar, satirlar
-        assert tsa.cikti.splitlines() == ["zaman_damgasi: request 1 answered", "zaman_damgasi: request 2 answered"]
+        assert tsa.cikti.splitlines() == ["zaman_damgasi: request %d answered" % i
+                                          for i in range(1, len(imzasizlar) + 1)]
     finally:
         sessiz.kapat()
 

@@ -59,8 +59,9 @@ def test_malzeme_listesi_ve_toplamlar(derleme):
     assert (belge["metadata"]["component"]["name"], belge["metadata"]["component"]["version"]) == ("Vornik Rudir",
                                                                                                    "1.4.0")
     dosyalar = {b["name"]: b for b in belge["components"] if b["type"] == "file"}
-    for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi"):
-        assert dosyalar.pop(ad)["hashes"] == [{"alg": "SHA-256", "content": sha256(klasor / ad)}]
+    for ad, yol in (("VornikRudir-Kurulum.exe", klasor), ("VornikRudir-Kurulum.msi", klasor),
+                    ("vornik-eylem.dll", klasor / "uretilen" / "imzali")):  # the package's custom action
+        assert dosyalar.pop(ad)["hashes"] == [{"alg": "SHA-256", "content": sha256(yol / ad)}]
     # Every payload file, with its path, size and SHA-256, and nothing else.
     payload = derleme / "ornek-payload"
     beklenen = {"payload/" + p.relative_to(payload).as_posix(): p for p in payload.rglob("*")

@@ -242,7 +242,7 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
     assert "  Signed:       yes" in msi_ozeti and "  Time-stamped: yes" in msi_ozeti
     # The first build after the change named the server that failed, once for each file it signed.
     assert ["imzala.sh: time-stamp server http://127.0.0.1:9/: connection refused (signing %s)" % ad
-            for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi")] == \
+            for ad in ("VornikRudir-Kurulum.exe", "vornik-eylem.dll", "VornikRudir-Kurulum.msi")] == \
         [s for s in cikti.splitlines() if s.startswith("imzala.sh: time-stamp server")]
 
     pe = pefile.PE(str(exe))

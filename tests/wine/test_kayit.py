@@ -152,10 +152,11 @@ def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
 
 
 def test_kaldirma_kutusu_acikken_yeniden_kurulum_gecici_kopyayi_birakmaz(wine, arac):
-    """The removal's last box is open while a reinstallation waits for the lock; once the box closes the
-    reinstallation takes it first and holds it behind its own box for longer than a run waits, so the
-    temporary copy ends on the lock-held path. It has its own file removed at the next restart all the
-    same: after a second removal and a restart nothing of the product is left in Program Files."""
+    """The removal's last box is open when a reinstallation starts and says at once that another run holds
+    the lock; its Retry waits for the lock while the removal's box is closed, so the reinstallation takes it
+    first and holds it behind its own box for longer than a run waits, and the temporary copy ends on the
+    lock-held path. It has its own file removed at the next restart all the same: after a second removal
+    and a restart nothing of the product is left in Program Files."""
     hexagon(wine)
     assert wine.kur("/S").kod == 0
     tutucu = arac("tutucu.exe")
@@ -164,12 +165,17 @@ def test_kaldirma_kutusu_acikken_yeniden_kurulum_gecici_kopyayi_birakmaz(wine, a
     assert pencere, wine.bitir(kaldirma, 5)
     assert wine.kutu_metinleri(kaldirma) == [KALDIRILDI]
     kurulum = wine.baslat(iz=True)
-    son = time.time() + 30
-    while not any(s.startswith("başka bir kurulum ya da kaldırma sürüyor") for s in wine.log()) and time.time() < son:
-        time.sleep(0.2)
+    kilit_kutusu = wine.kutu_bekle(kurulum, onceki=pencere)
+    assert kilit_kutusu, "\n".join(wine.log(hepsi=True))
+    assert wine.kutu_metinleri(kurulum)[-1].startswith("Başka bir Vornik Rudir kurulumu ya da kaldırması sürüyor.")
+    wine.tusla(kilit_kutusu, "Return")  # Retry, the default button: it waits for the lock
     wine.tusla(pencere, "Return")
     assert "kod 0" in wine.bitir(kaldirma).cikti
     ikinci = wine.kutu_bekle(kurulum)
+    # A slow machine may ask once more before the removal has ended.
+    while ikinci and wine.kutu_metinleri(kurulum)[-1].startswith("Başka bir Vornik Rudir kurulumu"):
+        wine.tusla(ikinci, "Return")
+        ikinci = wine.kutu_bekle(kurulum)
     assert ikinci, "\n".join(wine.log(hepsi=True))
     son = time.time() + KILIT_BEKLEMESI + 30
     while "KALDIRICI SİLİNEMEDİ: başka bir kurulum ya da kaldırma sürüyor" not in wine.log() and time.time() < son:
@@ -178,7 +184,9 @@ def test_kaldirma_kutusu_acikken_yeniden_kurulum_gecici_kopyayi_birakmaz(wine, a
     silinecek = [s for s in log if s.startswith("yeniden başlatmada silinecek: ")]
     assert len(silinecek) == 1 and "\\.~vornik-kaldir-" in silinecek[0], log
     gecici = silinecek[0].split(": ", 1)[1]
-    assert log[log.index(silinecek[0]) + 1] == "çıkış kodu: 1618", log
+    i = log.index(silinecek[0])
+    assert log[i + 1:i + 3] == ["neden: kaldırıcı silinemedi: başka bir kurulum ya da kaldırma sürüyor",
+                                "çıkış kodu: 1618"], log
     assert wine.bekleyenler()[:2] == ["\\??\\" + gecici, ""], wine.bekleyenler()
     wine.tusla(ikinci, "Return")
     assert wine.bitir(kurulum).kod == 0

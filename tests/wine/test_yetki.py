@@ -64,9 +64,8 @@ def test_yukseltilmis_kopya_baslar_ve_cikis_kodu_aktarilir(wine):
     tum = wine.log(hepsi=True)
     assert not any(s.startswith("başka bir kurulum") for s in tum)
     assert [s for s in tum if s.startswith("çıkış kodu: ")] == ["çıkış kodu: 1"] * 2
-    # Each says why: the copy its error, the first process the copy's code.
-    assert tum[-4].startswith("neden: kurulumda hata: " + STARTUP + "\\Vornik Rudir : mkdir "), tum
-    assert tum[-3] == "çıkış kodu: 1"
+    # Each says why: the copy that it lacks the rights, the first process the copy's code.
+    assert tum[-4:-2] == ["neden: yönetici olarak başlatılan kopyanın yönetici hakları yok", "çıkış kodu: 1"], tum
     assert tum[-2:] == ["neden: yönetici olarak çalışan kopya 1 koduyla bitti", "çıkış kodu: 1"]
 
 

@@ -1,7 +1,7 @@
 # Checks of the distribution settings, so that a build cannot ship a value that
 # fails on every machine. Included by the build, or run alone for the tests:
 #   cmake -DKURULUM_DAGITIM=... -DKURULUM_URUN=... -DKURULUM_SURUM=... -DKURULUM_YAYIN=... [-DKURULUM_ESKI=...]
-#         -P ayar_denetimi.cmake
+#         [-DKURULUM_SIRKET=...] -P ayar_denetimi.cmake
 # Each failure is one line naming the variable, the value and the rule.
 
 function(ayar_hatasi degisken kural)
@@ -29,15 +29,31 @@ else()
   endif()
 endif()
 
+if(DEFINED Python3_EXECUTABLE)
+  set(ad_kurali_python "${Python3_EXECUTABLE}")
+else()
+  find_program(ad_kurali_python NAMES python3 REQUIRED)
+endif()
+
+# The names the MSI package holds, in its code page (tools/msi_uret.py): a letter
+# Windows-1254 lacks cannot reach Windows through it.
+foreach(degisken KURULUM_SIRKET KURULUM_URUN KURULUM_DAGITIM)
+  if(DEFINED ${degisken})
+    execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/msi_uret.py" --denetle
+                            "${${degisken}}"
+                    OUTPUT_VARIABLE harf OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE sonuc ERROR_VARIABLE hata)
+    if(sonuc EQUAL 1)
+      ayar_hatasi(${degisken} "holds the letter ${harf}, which the code page of the MSI package's texts, Windows-1254, does not have")
+    elseif(NOT sonuc EQUAL 0)
+      message(FATAL_ERROR " tools/msi_uret.py failed: ${hata}")
+    endif()
+  endif()
+endforeach()
+
 # An earlier release's folder that Windows takes for the distribution folder
 # (names compared as Windows compares them, through its upper-case table:
 # tools/ad_kurali.py) would be the new release's own folder.
 if(DEFINED KURULUM_ESKI AND NOT KURULUM_ESKI STREQUAL "")
-  if(DEFINED Python3_EXECUTABLE)
-    set(ad_kurali_python "${Python3_EXECUTABLE}")
-  else()
-    find_program(ad_kurali_python NAMES python3 REQUIRED)
-  endif()
   execute_process(COMMAND "${ad_kurali_python}" "${CMAKE_CURRENT_LIST_DIR}/../tools/ad_kurali.py"
                           same "${KURULUM_DAGITIM}" "${KURULUM_ESKI}"
                   OUTPUT_VARIABLE ayni_adlar RESULT_VARIABLE sonuc ERROR_VARIABLE hata)
@@ -55,13 +71,19 @@ if(log_adi MATCHES "${yasak_karakterler}")
   ayar_hatasi(KURULUM_URUN "empty, or a name for the log file (blanks become _) with ${karakter_kurali}")
 endif()
 
-if(NOT KURULUM_SURUM MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
-  ayar_hatasi(KURULUM_SURUM "must be major.minor.patch, each 0 to 65535")
+# Windows Installer's ProductVersion: major and minor to 255, the third field to
+# 65535. A leading zero would make another version text, and so another ProductCode,
+# of what Windows Installer reads as the same version.
+set(surum_kurali "must be major.minor.patch: major and minor 0 to 255, patch 0 to 65535, without leading zeros")
+if(NOT KURULUM_SURUM MATCHES "^(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)$")
+  ayar_hatasi(KURULUM_SURUM "${surum_kurali}")
 endif()
-foreach(parca "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
+set(surum_parcalari "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
+set(surum_sinirlari 255 255 65535)
+foreach(parca sinir IN ZIP_LISTS surum_parcalari surum_sinirlari)
   string(LENGTH "${parca}" uzunluk)
-  if(uzunluk GREATER 5 OR parca GREATER 65535)
-    ayar_hatasi(KURULUM_SURUM "must be major.minor.patch, each 0 to 65535")
+  if(uzunluk GREATER 5 OR parca GREATER sinir)
+    ayar_hatasi(KURULUM_SURUM "${surum_kurali}")
   endif()
 endforeach()
 

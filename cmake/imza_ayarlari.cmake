@@ -25,7 +25,23 @@ imza_ayari(KURULUM_IMZA_ANAHTAR DOSYA_YA_DA_URI
 imza_ayari(KURULUM_IMZA_PKCS11_MODULU FILEPATH "The token's PKCS#11 module, needed when the key is on a token")
 imza_ayari(KURULUM_IMZA_ARA_SERTIFIKALAR FILEPATH
   "The CA's intermediate certificates (PEM), added to the signature; for a certificate taken from the token")
-imza_ayari(KURULUM_IMZA_ZAMAN_DAMGASI STRING "RFC 3161 time-stamp server URL for the signature; a release should always have one")
+imza_ayari(KURULUM_IMZA_ZAMAN_DAMGASI STRING
+  "RFC 3161 time-stamp server URLs for the signature, separated by ;, tried in order; a release should always have one")
+imza_ayari(KURULUM_IMZA_KOMUTU STRING
+  "An outside signer (a cloud signing service's tool): a command given the unsigned file's path, which it signs in place")
+imza_ayari(KURULUM_IMZA_CA FILEPATH
+  "CA certificates (PEM) that verify what the outside signer returns and its time stamps; empty: the system's")
+
+# A password or PIN given as a setting would stay in the cache in the clear: the entry
+# goes before the refusal (a configure that stops still writes the cache), and the
+# error does not repeat the value.
+if(DEFINED CACHE{KURULUM_IMZA_PAROLA} OR DEFINED KURULUM_IMZA_PAROLA)
+  unset(KURULUM_IMZA_PAROLA CACHE)
+  unset(KURULUM_IMZA_PAROLA)
+  message(FATAL_ERROR " KURULUM_IMZA_PAROLA (its value not repeated): a password or PIN is never a setting, as the "
+                      "cache would keep it; give it in the environment variable KURULUM_IMZA_PAROLA when building "
+                      "(the entry was removed from the cache)")
+endif()
 
 # A PIN in a URI would be kept in the cache (and stand on signing's command line): the
 # entry goes, and the error does not repeat the value.
@@ -39,7 +55,9 @@ foreach(ad KURULUM_IMZA_SERTIFIKA KURULUM_IMZA_ANAHTAR)
   endif()
 endforeach()
 
-if(KURULUM_IMZA_ANAHTAR MATCHES "^pkcs11:")
+if(NOT KURULUM_IMZA_KOMUTU STREQUAL "")
+  set(imza_anahtari command)
+elseif(KURULUM_IMZA_ANAHTAR MATCHES "^pkcs11:")
   set(imza_anahtari token)
 elseif(KURULUM_IMZA_ANAHTAR OR KURULUM_IMZA_SERTIFIKA)
   set(imza_anahtari file)
@@ -50,6 +68,17 @@ endif()
 # A release that signs: certificate and key together, and with a token its module
 # there when the build starts.
 function(imza_ayarlarini_denetle)
+  if(imza_anahtari STREQUAL "command")
+    if(NOT KURULUM_IMZA_SERTIFIKA STREQUAL "" OR NOT KURULUM_IMZA_ANAHTAR STREQUAL "")
+      message(FATAL_ERROR " KURULUM_IMZA_KOMUTU \"${KURULUM_IMZA_KOMUTU}\": an outside signer signs with its own "
+                          "certificate and key: KURULUM_IMZA_SERTIFIKA and KURULUM_IMZA_ANAHTAR must be empty")
+    endif()
+    if(NOT KURULUM_IMZA_CA STREQUAL "" AND NOT EXISTS "${KURULUM_IMZA_CA}")
+      message(FATAL_ERROR " KURULUM_IMZA_CA \"${KURULUM_IMZA_CA}\": no such file (the CA certificates that verify "
+                          "the outside signer's signatures)")
+    endif()
+    return()
+  endif()
   if(imza_anahtari AND (KURULUM_IMZA_SERTIFIKA STREQUAL "" OR KURULUM_IMZA_ANAHTAR STREQUAL ""))
     message(FATAL_ERROR " KURULUM_IMZA_SERTIFIKA, KURULUM_IMZA_ANAHTAR: signing needs both, the certificate and its key")
   endif()
@@ -67,11 +96,4 @@ function(imza_ayarlarini_denetle)
     message(FATAL_ERROR " KURULUM_IMZA_PKCS11_MODULU \"${KURULUM_IMZA_PKCS11_MODULU}\": no such file "
                         "(the token's PKCS#11 module)")
   endif()
-endfunction()
-
-# A value in a custom command's arguments: its semicolons as a generator expression, so
-# the argument stays one through every list it passes.
-function(komut_argumani deger sonuc)
-  string(REPLACE ";" "$<SEMICOLON>" m "${deger}")
-  set(${sonuc} "${m}" PARENT_SCOPE)
 endfunction()

@@ -12,14 +12,17 @@ import sys
 from pathlib import Path
 
 KAYNAK = Path(__file__).resolve().parents[1]
-# (version, folder name): the versions the update and MSI tests install, and the
-# first again in a folder whose path holds a blank, for reproducibility.
-DEGISKELER = [("1.4.0", "surum-1.4.0"), ("1.5.0", "surum-1.5.0"), ("1.4.0", "ikinci derleme")]
+# (version, folder name, settings): the versions the update and MSI tests install, the
+# first again in a folder whose path holds a blank, for reproducibility, and a
+# Turkish publisher's names.
+TURKCE = ("-DKURULUM_SIRKET=Orvant Yazılım", "-DKURULUM_URUN=Vornik Işık")
+DEGISKELER = [("1.4.0", "surum-1.4.0", ()), ("1.5.0", "surum-1.5.0", ()), ("1.4.0", "ikinci derleme", ()),
+              ("1.4.0", "turkce", TURKCE)]
 
 
-def yayin_derle(derleme, surum, ad=None):
-    """The executable of the release of the given version, built in derleme/yayinlar/<ad>;
-    its MSI package lies beside it."""
+def yayin_derle(derleme, surum, ad=None, ayarlar=()):
+    """The executable of the release of the given version, built in derleme/yayinlar/<ad>
+    (with the settings given, when it is first configured); its MSI package lies beside it."""
     kok = Path(derleme) / "yayinlar"
     kok.mkdir(exist_ok=True)
     klasor = kok / (ad or "surum-" + surum)
@@ -31,7 +34,7 @@ def yayin_derle(derleme, surum, ad=None):
             komutlar.insert(0, ["cmake", "-S", str(KAYNAK), "-B", str(klasor), "-G", "Ninja",
                                 "-DCMAKE_TOOLCHAIN_FILE=%s/cmake/mingw-w64.cmake" % KAYNAK,
                                 "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DKURULUM_SURUM=" + surum,
-                                "-DKURULUM_PAYLOAD=%s" % (Path(derleme) / "ornek-payload")])
+                                "-DKURULUM_PAYLOAD=%s" % (Path(derleme) / "ornek-payload"), *ayarlar])
         for komut in komutlar:
             r = subprocess.run(komut, capture_output=True, text=True, env=ortam, timeout=1200)
             assert r.returncode == 0, r.stdout[-3000:] + r.stderr[-3000:]
@@ -41,5 +44,5 @@ def yayin_derle(derleme, surum, ad=None):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    for surum, ad in DEGISKELER:
-        print(yayin_derle(sys.argv[1], surum, ad), flush=True)
+    for surum, ad, ayarlar in DEGISKELER:
+        print(yayin_derle(sys.argv[1], surum, ad, ayarlar), flush=True)

@@ -11,7 +11,10 @@ paketler=(
   # Windows' upper-case table for names: mkntfs writes it into a scratch volume, ntfscat reads it.
   ntfs-3g
   wixl msitools python3-olefile
-  # Signing with a key on a token: OpenSSL's pkcs11 engine; the tests' software token and its tool.
+  # Checking the signing certificate's dates and usage.
+  python3-cryptography
+  # Signing with a key on a token: OpenSSL's pkcs11 engine; opensc's pkcs11-tool (reads a certificate
+  # from the token for its check) and the tests' software token.
   libengine-pkcs11-openssl softhsm2 opensc
 )
 eksik=()

@@ -20,20 +20,34 @@ bytes) costs most of the build. So wixl packs an empty stand-in of the executabl
 and the cabinet is written here: MSZIP, each 32 KB block deflated on its own, and
 stored as it is when a sample of it shows that it does not compress. msibuild then
 puts it in place of wixl's and sets the file's size.
+
+The package's texts are in Windows-1254, so that Turkish names reach Windows as they
+are: wixl 0.101 writes a database of code page 0 whatever Product/@Codepage says,
+and crashes on letters outside Windows-1252. So, as Microsoft's order for a
+localised package has it, wixl builds a neutral database from the .wxs with its
+texts made ASCII; msibuild then sets the database's code page (a _ForceCodepage of
+1254) and puts the real texts into the Property, Directory and LaunchCondition rows.
+A directory keeps an ASCII short name beside its real one. The Summary
+Information's strings stay ASCII: libmsi would write them as UTF-8 under a code-page
+label, which Windows shows garbled.
+
+    msi_uret.py --denetle TEXT
+
+prints the first letter of TEXT that Windows-1254 cannot hold, if any (exit 1 then).
 """
 import datetime
 import hashlib
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import uuid
 import xml.etree.ElementTree as ET
 import zlib
-
-import olefile
 
 OZET = "\x05SummaryInformation"
 PID_PAKET_KODU, PID_OLUSTURMA, PID_KAYIT = 9, 12, 13
@@ -54,6 +68,7 @@ def ozellik_yerleri(veri):
 
 
 def ozeti_yamala(msi, zaman):
+    import olefile  # Debian's python3-olefile; the check of a text needs none
     filetime = int((zaman - datetime.datetime(1601, 1, 1, tzinfo=datetime.timezone.utc)).total_seconds()) * 10**7
 
     def yaz(paket_kodu):
@@ -144,22 +159,134 @@ def kabin_yaz(dosya, ad, zaman, cikti):
     return len(veri)
 
 
+KOD_SAYFASI = 1254
+WIX = "http://schemas.microsoft.com/wix/2006/wi"
+
+
+def kod_sayfasi_disi(metin):
+    """The first letter of metin that Windows-1254 cannot hold, or None."""
+    for harf in metin:
+        try:
+            harf.encode("cp%d" % KOD_SAYFASI)
+        except UnicodeEncodeError:
+            return harf
+    return None
+
+
+def ascii_bicimi(metin):
+    """The text in ASCII letters, for the neutral database and the summary: Işık -> Isik."""
+    ayrik = unicodedata.normalize("NFKD", metin.replace("ı", "i"))
+    return "".join(h if ord(h) < 128 else "_" for h in ayrik if not unicodedata.combining(h))
+
+
+def kisa_ad(ad):
+    """The 8.3 name of a folder: the name itself where it is one, else six ASCII letters and ~1."""
+    if re.fullmatch(r"[A-Za-z0-9_\-]{1,8}", ad):
+        return None
+    harfler = re.sub(r"[^A-Z0-9_\-]", "", ascii_bicimi(ad).upper()) or "KLASOR"
+    return harfler[:6] + "~1"
+
+
+def yerellestir(kok):
+    """Makes the .wxs neutral (ASCII texts) and returns the real texts as rows to update:
+    {table: {key: {column: text}}}."""
+    ns = {"w": WIX}
+    urun = kok.find("w:Product", ns)
+    satirlar = {"Property": {}, "Directory": {}, "LaunchCondition": {}}
+    for nitelik, ozellik in (("Name", "ProductName"), ("Manufacturer", "Manufacturer")):
+        satirlar["Property"][ozellik] = {"Value": urun.get(nitelik)}
+        urun.set(nitelik, ascii_bicimi(urun.get(nitelik)))
+    for paket in kok.iter("{%s}Package" % WIX):
+        for nitelik in ("Description", "Manufacturer"):
+            paket.set(nitelik, ascii_bicimi(paket.get(nitelik)))
+    for klasor in kok.iter("{%s}Directory" % WIX):
+        ad = klasor.get("Name")
+        if ad and ad not in ("SourceDir", "."):
+            kisa = kisa_ad(ad)
+            satirlar["Directory"][klasor.get("Id")] = {"DefaultDir": "%s|%s" % (kisa, ad) if kisa else ad}
+            klasor.set("Name", ascii_bicimi(ad))
+    for kosul in kok.iter("{%s}Condition" % WIX):
+        if kosul.get("Message") is not None:
+            satirlar["LaunchCondition"][kosul.text] = {"Description": kosul.get("Message")}
+            kosul.set("Message", ascii_bicimi(kosul.get("Message")))
+    for tablo in satirlar.values():
+        for sutunlar in tablo.values():
+            for metin in sutunlar.values():
+                harf = kod_sayfasi_disi(metin)
+                if harf or re.search(r"[\x00-\x1f]", metin):
+                    sys.exit("msi_uret.py: %r holds %r, which the package's code page %d cannot hold"
+                             % (metin, harf, KOD_SAYFASI))
+    return satirlar
+
+
+def msibuild(msi, *argumanlar):
+    r = subprocess.run(["msibuild", msi, *argumanlar], capture_output=True, text=True)
+    if r.returncode != 0 or r.stderr.strip():
+        sys.exit("msi_uret.py: msibuild %s failed: %s" % (argumanlar[0], (r.stderr or r.stdout).strip()))
+
+
+def metinleri_yaz(msi, satirlar, klasor):
+    """The database's code page, then the real texts into their rows (an .idt file replaces
+    its whole table, so each table is exported, changed and imported again)."""
+    kod = os.path.join(klasor, "_ForceCodepage.idt")
+    with open(kod, "w", newline="") as f:
+        f.write("\r\n\r\n%d\t_ForceCodepage\r\n" % KOD_SAYFASI)
+    msibuild(msi, "-i", kod)
+    for tablo, degisenler in satirlar.items():
+        r = subprocess.run(["msiinfo", "export", msi, tablo], capture_output=True)
+        if r.returncode != 0:
+            sys.exit("msi_uret.py: msiinfo export %s failed: %s" % (tablo, r.stderr.decode(errors="replace")))
+        basliklar, *kalan = r.stdout.decode("utf-8").split("\r\n", 3)
+        sutunlar = basliklar.split("\t")
+        yeni, bulunan = [], set()
+        for satir in (kalan[2].split("\r\n") if len(kalan) == 3 else []):
+            if not satir:
+                continue
+            alanlar = satir.split("\t")
+            if alanlar[0] in degisenler:
+                bulunan.add(alanlar[0])
+                for sutun, metin in degisenler[alanlar[0]].items():
+                    alanlar[sutunlar.index(sutun)] = metin
+            yeni.append("\t".join(alanlar))
+        if bulunan != set(degisenler):
+            sys.exit("msi_uret.py: wixl wrote no %s row for %s" % (tablo, ", ".join(set(degisenler) - bulunan)))
+        idt = os.path.join(klasor, tablo + ".idt")
+        with open(idt, "wb") as f:
+            f.write("\r\n".join([basliklar, kalan[0], kalan[1], *yeni, ""]).encode("utf-8"))
+        msibuild(msi, "-i", idt)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--denetle":
+        harf = kod_sayfasi_disi(sys.argv[2])
+        if harf:
+            print("%s (U+%04X)" % (harf, ord(harf)))
+            sys.exit(1)
+        return
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     wxs, exe, simge, tarih, cikti = sys.argv[1:6]
     ikililer = sys.argv[6:]
     zaman = datetime.datetime.strptime(tarih, "%Y-%m-%d %H:%M").replace(tzinfo=datetime.timezone.utc)
-    kok = ET.parse(wxs).getroot()
-    ns = {"w": "http://schemas.microsoft.com/wix/2006/wi"}
+    ET.register_namespace("", WIX)
+    agac = ET.parse(wxs)
+    kok = agac.getroot()
+    ns = {"w": WIX}
     kabin = kok.find(".//w:Media", ns).get("Cabinet")
     dosya = kok.find(".//w:File", ns)
     if dosya.get("Source") != os.path.basename(exe) or len(kok.findall(".//w:File", ns)) != 1:
         sys.exit("msi_uret.py: the package must carry %s alone" % os.path.basename(exe))
+    satirlar = yerellestir(kok)
     with tempfile.TemporaryDirectory(prefix="msi-") as klasor:
-        for kaynak in (wxs, simge, *ikililer):
-            hedef = os.path.join(klasor, os.path.basename(kaynak))
-            shutil.copyfile(kaynak, hedef)
+        notr = os.path.join(klasor, os.path.basename(wxs))  # the neutral .wxs, its texts ASCII
+        agac.write(notr, encoding="us-ascii", xml_declaration=True)
+        kopya = os.path.join(klasor, os.path.basename(simge))
+        shutil.copyfile(simge, kopya)
+        hedefler = [notr, kopya]
+        for kaynak in ikililer:
+            hedefler.append(os.path.join(klasor, os.path.basename(kaynak)))
+            shutil.copyfile(kaynak, hedefler[-1])
+        for hedef in hedefler:
             os.utime(hedef, (zaman.timestamp(), zaman.timestamp()))
         open(os.path.join(klasor, os.path.basename(exe)), "wb").close()
         gecici = os.path.join(klasor, "paket.msi")
@@ -168,14 +295,12 @@ def main():
                            capture_output=True, text=True)
         # wixl reports some mistakes as messages and still exits 0.
         if r.returncode != 0 or "CRITICAL" in r.stderr or "ERROR" in r.stderr:
-            sys.exit("msi_uret.py: wixl failed:\n" + r.stderr)
+            sys.exit("msi_uret.py: wixl failed (exit %d): %s" % (r.returncode, r.stderr.strip()))
+        metinleri_yaz(gecici, satirlar, klasor)
         kabin_dosyasi = os.path.join(klasor, kabin)
         boyut = kabin_yaz(exe, dosya.get("Id"), zaman, kabin_dosyasi)
-        r = subprocess.run(["msibuild", gecici,
-                            "-q", "UPDATE `File` SET `FileSize` = %d WHERE `File` = '%s'" % (boyut, dosya.get("Id")),
-                            "-a", kabin, kabin_dosyasi], capture_output=True, text=True)
-        if r.returncode != 0 or r.stderr.strip():
-            sys.exit("msi_uret.py: msibuild failed:\n" + r.stderr)
+        msibuild(gecici, "-q", "UPDATE `File` SET `FileSize` = %d WHERE `File` = '%s'" % (boyut, dosya.get("Id")),
+                 "-a", kabin, kabin_dosyasi)
         set_property_turunu_duzelt(gecici)
         ozeti_yamala(gecici, zaman)
         shutil.move(gecici, cikti)

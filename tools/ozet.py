@@ -7,21 +7,24 @@ themselves, not from the settings.
     ozet.py OUTPUT PROGRAM PAYLOAD VERSION RELEASE_DATE RELEASE(TRUE|FALSE) KEY_KIND
             [MSI PRODUCT_CODE UPGRADE_CODE]
 
-KEY_KIND: the kind of key the settings sign with, "file" or "token" (empty when
-they do not sign).
+VERSION and RELEASE_DATE as the summary shows them (a release marks a default).
+KEY_KIND: the kind of key the settings sign with, "file", "token" or "command" (an
+outside signer; empty when they do not sign).
 """
 import hashlib
 import mmap
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 
 # A time stamp is an unsigned attribute of the Authenticode signature: RFC 3161
 # (1.3.6.1.4.1.311.3.3.1) or a countersignature (1.2.840.113549.1.9.6).
 ZAMAN_DAMGASI_OIDLERI = (bytes.fromhex("060a2b060104018237030301"), bytes.fromhex("06092a864886f70d010906"))
-# An MSI package's signature is the stream "\x05DigitalSignature" of its compound
-# file, whose directory holds names in UTF-16LE.
-MSI_IMZASI = "DigitalSignature".encode("utf-16-le")
+# An MSI package's signature is the stream "\x05DigitalSignature" of its compound file,
+# whose directory holds names in UTF-16LE.
+MSI_IMZASI = "\x05DigitalSignature".encode("utf-16-le")
 
 
 def basamakli(n):
@@ -42,6 +45,35 @@ def imza(program):
         f.seek(tablo)
         veri = f.read(boyu)
     return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
+
+
+def msi_imzasi(msi):
+    """(signed, time-stamped): the signature stream's name in the compound file's directory, then the
+    signature itself as osslsigncode extracts it (a large package is not read through)."""
+    with open(msi, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+        if m.find(MSI_IMZASI) < 0:
+            return False, False
+    with tempfile.TemporaryDirectory(prefix="ozet-") as klasor:
+        imza = os.path.join(klasor, "imza.der")
+        r = subprocess.run(["osslsigncode", "extract-signature", "-in", msi, "-out", imza], capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        if r.returncode != 0 or not os.path.exists(imza):
+            return False, False
+        with open(imza, "rb") as f:
+            veri = f.read()
+    return True, any(oid in veri for oid in ZAMAN_DAMGASI_OIDLERI)
+
+
+def sertifika_satiri(dosya, uyarilar):
+    """The signer's certificate in the file's signature: its subject and last valid day."""
+    import sertifika
+    s = sertifika.imzadan(dosya)
+    if s is None:
+        return "not found in the signature"
+    _, uyari = sertifika.denetle(s)
+    if uyari:
+        uyarilar.append(uyari)
+    return sertifika.ozet_satiri(s)
 
 
 def payload_dosyalari(kok):
@@ -81,19 +113,23 @@ def main():
     satirlar.append("  Signed:       " + ("yes" if imzali else "no"))
     if imzali and anahtar:
         satirlar.append("  Signing key:  " + anahtar)
+    uyarilar = []
+    if imzali:
+        satirlar.append("  Certificate:  " + sertifika_satiri(program, uyarilar))
     satirlar.append("  Time-stamped: " + ("yes" if damgali else "no"))
+    satirlar += ["WARNING: " + u for u in uyarilar]
     if imzali and not damgali:
         satirlar.append("WARNING: signed without a time stamp: the signature stops validating when the certificate "
                         "expires; set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server")
     if len(a) == 10:
         msi, urun_kodu, yukseltme_kodu = a[7:]
-        with open(msi, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
-            msi_imzali = m.find(MSI_IMZASI) >= 0
+        msi_imzali, msi_damgali = msi_imzasi(msi)
         satirlar += ["MSI package: " + msi,
                      "  ProductCode:  {%s}" % urun_kodu,
                      "  UpgradeCode:  {%s}" % yukseltme_kodu,
                      "  SHA-256:      " + sha256(msi),
-                     "  Signed:       " + ("yes" if msi_imzali else "no")]
+                     "  Signed:       " + ("yes" if msi_imzali else "no"),
+                     "  Time-stamped: " + ("yes" if msi_damgali else "no")]
     gecici = cikti + ".yeni"
     with open(gecici, "w", encoding="utf-8") as f:
         f.write("\n".join(satirlar) + "\n")

@@ -6,7 +6,7 @@ import pytest
 
 KAYNAK = Path(__file__).resolve().parents[2]
 IYI = {"KURULUM_DAGITIM": "Vornik Rudir", "KURULUM_URUN": "Vornik Rudir", "KURULUM_SURUM": "1.4.0",
-       "KURULUM_YAYIN": "2026-09-29 15:32"}
+       "KURULUM_YAYIN": "2026-09-29 15:32", "KURULUM_SIRKET": "Orvant"}
 
 DURUMLAR = [
     # variable, value, the rule's words in the error (None: accepted)
@@ -26,11 +26,29 @@ DURUMLAR = [
     ("KURULUM_URUN", "", None),
     ("KURULUM_URUN", "Vornik  Rudir", None),
     ("KURULUM_URUN", "Vornik|Rudir", "for the log file"),
-    ("KURULUM_SURUM", "65535.0.65535", None),
-    ("KURULUM_SURUM", "70000.0.1", "each 0 to 65535"),
+    # Windows Installer's ProductVersion: major and minor to 255, patch to 65535; one text per version.
+    ("KURULUM_SURUM", "255.255.65535", None),
+    ("KURULUM_SURUM", "0.0.0", None),
+    ("KURULUM_SURUM", "1.10.100", None),
+    ("KURULUM_SURUM", "1.300.0", "major and minor 0 to 255"),
+    ("KURULUM_SURUM", "256.0.0", "major and minor 0 to 255"),
+    ("KURULUM_SURUM", "1.0.65536", "patch 0 to 65535"),
+    ("KURULUM_SURUM", "70000.0.1", "major and minor 0 to 255"),
+    ("KURULUM_SURUM", "1.05.0", "without leading zeros"),
+    ("KURULUM_SURUM", "01.5.0", "without leading zeros"),
+    ("KURULUM_SURUM", "1.5.00", "without leading zeros"),
     ("KURULUM_SURUM", "1.4", "major.minor.patch"),
     ("KURULUM_SURUM", "1.4.0-beta", "major.minor.patch"),
-    ("KURULUM_SURUM", "000001.0.0", "each 0 to 65535"),
+    ("KURULUM_SURUM", "000001.0.0", "without leading zeros"),
+    # The names the MSI package holds: any letter of Windows-1254, its code page.
+    ("KURULUM_SIRKET", "Orvant Yazılım", None),
+    ("KURULUM_SIRKET", "Çağrı Öğüt Şirketi İş Ürünleri", None),
+    ("KURULUM_SIRKET", "Orvant Yazılım Şirkəti", "holds the letter ə (U+0259), which the code page of the MSI "
+                                                 "package's texts, Windows-1254, does not have"),
+    ("KURULUM_URUN", "Vornik Işık", None),
+    ("KURULUM_URUN", "Vornik Işık ★", "holds the letter ★ (U+2605)"),
+    ("KURULUM_DAGITIM", "Vornik Işık", None),
+    ("KURULUM_DAGITIM", "Vornik Łuk", "holds the letter Ł (U+0141)"),
     ("KURULUM_YAYIN", "2024-02-29 00:00", None),
     ("KURULUM_YAYIN", "2000-02-29 23:59", None),
     ("KURULUM_YAYIN", "dün", "a real date and time"),
@@ -103,7 +121,8 @@ def test_yapilandirma_ayari_ve_projesiz_payloadi_reddeder(tmp_path):
     assert 'KURULUM_PAYLOAD "%s": holds no add-in project (*.arb)' % payload in r.stderr
     assert "tools/payload_hazirla.py" in r.stderr
     r = yapilandir(tmp_path / "d2", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_SURUM=70000.0.1")
-    assert '   KURULUM_SURUM "70000.0.1": must be major.minor.patch, each 0 to 65535' in r.stderr.splitlines()
+    assert ('   KURULUM_SURUM "70000.0.1": must be major.minor.patch: major and minor 0 to 255, patch 0 to 65535, '
+            'without leading zeros') in r.stderr.splitlines()
     # The option that once let it through is no longer read.
     r = yapilandir(tmp_path / "d3", "-DKURULUM_PAYLOAD=%s" % payload, "-DKURULUM_PROJESIZ_PAYLOAD=ON")
     assert r.returncode != 0 and "holds no add-in project (*.arb)" in r.stderr

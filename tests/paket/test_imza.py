@@ -2,10 +2,12 @@
 the test build's executable, of the MSI package's custom action and of an MSI package made from them through
 tools/imzala.sh (osslsigncode with OpenSSL's pkcs11 engine); the release settings that name a token are checked
 when the build is configured."""
+import json
 import os
-import shlex
 import shutil
+import socket
 import subprocess
+import threading
 from pathlib import Path
 
 import pytest
@@ -176,6 +178,74 @@ def test_yanlis_pin_bir_kez_denenir_dosya_birakmaz(jeton, imzasizlar, tmp_path, 
         assert PIN not in r.stderr and "0000" not in r.stderr
 
 
+def test_modulun_goremedigi_jeton_adiyla_bildirilir(jeton, imzasizlar, tmp_path):
+    """The module's configuration not in the environment: SoftHSM2 then sees a token folder without the token."""
+    bos = tmp_path / "bos"
+    (bos / "jetonlar").mkdir(parents=True)
+    (bos / "softhsm2.conf").write_text("directories.tokendir = %s\nobjectstore.backend = file\n" % (bos / "jetonlar"))
+    for dosya in kopyala(imzasizlar, tmp_path / "imzasiz"):
+        r = jeton.imzala(dosya, jeton.sertifika, PIN, ortam={"SOFTHSM2_CONF": str(bos / "softhsm2.conf")})
+        assert r.returncode == 1
+        assert r.stderr.splitlines() == [
+            "imzala.sh: signing failed: the PKCS#11 module %s sees no token that %s names (is the token plugged in, "
+            "and the module's own configuration, such as SOFTHSM2_CONF, in the environment?); %s removed"
+            % (MODUL, ANAHTAR, dosya)]
+        assert not dosya.exists()
+
+
+class SessizSunucu:
+    """A time-stamp server that accepts the connection and never answers."""
+
+    def __init__(self):
+        self.soket = socket.create_server(("127.0.0.1", 0))
+        self.url = "http://127.0.0.1:%d/" % self.soket.getsockname()[1]
+        self.baglantilar = []
+        threading.Thread(target=self.kabul, daemon=True).start()
+
+    def kabul(self):
+        while True:
+            try:
+                self.baglantilar.append(self.soket.accept()[0])
+            except OSError:
+                return
+
+    def kapat(self):
+        self.soket.close()
+        for b in self.baglantilar:
+            b.close()
+
+
+@pytest.mark.parametrize("ilk", ["kapali", "yanitsiz"])
+def test_zaman_damgasi_sunuculari_sirayla_denenir_pin_bir_kez(jeton, imzasizlar, tmp_path, ilk):
+    """The first server down, or one that accepts and never answers (given 3 s here): the next one time-stamps;
+    with no server answering the signing fails and leaves nothing. Either way one login per file."""
+    sessiz = SessizSunucu()
+    ilk_url = "http://127.0.0.1:9/" if ilk == "kapali" else sessiz.url
+    neden = "connection refused" if ilk == "kapali" else "no answer within 3 s"
+    try:
+        with ZamanDamgasiAraci(tmp_path / "tsa") as tsa:
+            for sunucular, klasor in (("%s;%s" % (ilk_url, tsa.url), "damgali"), (ilk_url, "damgasiz")):
+                for dosya in kopyala(imzasizlar, tmp_path / klasor):
+                    kayit = tmp_path / (klasor + dosya.name + ".p11.log")
+                    r = jeton.imzala(dosya, jeton.sertifika, PIN, "-s", "3", "-t", sunucular, modul=CASUS,
+                                     ortam={"PKCS11SPY": str(MODUL), "PKCS11SPY_OUTPUT": str(kayit)})
+                    basarisiz = "imzala.sh: time-stamp server %s: %s (signing %s)" % (ilk_url, neden, dosya.name)
+                    assert kayit.read_text(errors="replace").count("C_Login") == 1
+                    if klasor == "damgasiz":
+                        assert r.returncode == 1
+                        assert r.stderr.splitlines() == [basarisiz, "imzala.sh: signing failed: no time stamp from "
+                                                         "%s; %s removed" % (ilk_url, dosya)]
+                        assert not dosya.exists() and not list(dosya.parent.glob(dosya.name + ".*li"))
+                        continue
+                    assert r.returncode == 0 and r.stderr.splitlines() == [basarisiz], r.stderr
+                    kod, satirlar = dogrulama(dosya, jeton.sertifika, "-TSA-CAfile", tsa.ca)
+                    assert kod == 0 and "Timestamp Server Signature verification: ok" in satirlar, satirlar
+        assert tsa.cikti.splitlines() == ["zaman_damgasi: request %d answered" % i
+                                          for i in range(1, len(imzasizlar) + 1)]
+    finally:
+        sessiz.kapat()
+
+
 def yapilandir(klasor, *ayarlar, ortam=None):
     payload = klasor.parent / "payload"
     payload.mkdir(exist_ok=True)
@@ -207,10 +277,13 @@ SERTIFIKA_URI = "pkcs11:token=vornik-deneme;object=imza;type=cert"
      'KURULUM_IMZA_PKCS11_MODULU "/yok/libjeton.so": no such file'),
     (["-DKURULUM_IMZA_ANAHTAR=/k.pem", "-DKURULUM_IMZA_SERTIFIKA=" + SERTIFIKA_URI, MODUL_AYARI], {},
      "KURULUM_IMZA_SERTIFIKA: a certificate on a token needs its key on the token"),
+    (["-DKURULUM_IMZA_ANAHTAR=" + ANAHTAR, "-DKURULUM_IMZA_SERTIFIKA=" + SERTIFIKA_URI, "-DKURULUM_IMZA_PAROLA=" + PIN,
+      MODUL_AYARI], {},
+     "KURULUM_IMZA_PAROLA (its value not repeated): a password or PIN is never a setting, as the cache would keep it"),
     (["-DKURULUM_IMZA_ANAHTAR=" + ANAHTAR, "-DKURULUM_IMZA_SERTIFIKA=" + SERTIFIKA_URI],
      {"KURULUM_IMZA_PKCS11_MODULU": str(MODUL)}, None),
 ], ids=["anahtarda-pin-value", "sertifikada-pin-source", "ortamda-pin-value", "modul-yok", "modul-dosyasi-yok",
-        "sertifika-jetonda-anahtar-dosyada", "jetonla"])
+        "sertifika-jetonda-anahtar-dosyada", "pin-ayar-olarak", "jetonla"])
 def test_jeton_ayarlari_yapilandirmada_denetlenir(tmp_path, ayarlar, ortam, hata):
     klasor = tmp_path / "yayin"
     r = yapilandir(klasor, *ayarlar, ortam=ortam)
@@ -224,9 +297,7 @@ def test_jeton_ayarlari_yapilandirmada_denetlenir(tmp_path, ayarlar, ortam, hata
         assert "   " + hata in r.stderr, r.stderr
         return
     assert r.returncode == 0, cikti
-    # The URIs whole on every signing command, semicolons and all.
-    komutlar = [shlex.split(parca) for satir in (klasor / "build.ninja").read_text().splitlines()
-                for parca in satir.split(" && ") if parca.startswith(str(IMZALA))]
-    assert sorted(komutlar) == sorted([str(IMZALA), "-m", str(MODUL), str(klasor / ad), SERTIFIKA_URI, ANAHTAR]
-                                      for ad in ("VornikRudir-Kurulum.exe", "VornikRudir-Kurulum.msi",
-                                                 "uretilen/vornik-eylem.dll"))
+    # The URIs whole for the signing of both files, semicolons and all.
+    yayin = json.loads((klasor / "uretilen" / "yayin.json").read_text())
+    assert (yayin["imza_secenekleri"], yayin["sertifika"], yayin["anahtar"]) == (["-m", str(MODUL)], SERTIFIKA_URI,
+                                                                                 ANAHTAR)

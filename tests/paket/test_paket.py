@@ -1,5 +1,6 @@
 """What the shipped executable carries besides code, read back with pefile."""
 import hashlib
+import json
 import os
 import re
 import struct
@@ -10,6 +11,7 @@ from pathlib import Path
 
 import pefile
 import pytest
+from cryptography import x509
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 KAYNAK = Path(__file__).resolve().parents[2]
@@ -182,9 +184,19 @@ class ZamanDamgasiAraci:
 def sertifika_yap(klasor, parola):
     sertifika, anahtar = klasor / "sertifika.pem", klasor / "anahtar.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-keyout", anahtar, "-out", sertifika,
-                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola],
+                    "-days", "2", "-subj", "/CN=Vornik Deneme", "-passout", "pass:" + parola,
+                    "-addext", "extendedKeyUsage=codeSigning"],
                    check=True, capture_output=True)
     return sertifika, anahtar
+
+
+def son_gecerli_gun(sertifika):
+    return x509.load_pem_x509_certificate(Path(sertifika).read_bytes()).not_valid_after.date()
+
+
+def kisa_omur_uyarisi_disinda(satirlar):
+    """A summary's lines but the warning a test certificate's short life brings."""
+    return [s for s in satirlar if not s.startswith("WARNING: the certificate expires in ")]
 
 
 def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
@@ -205,26 +217,33 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
     ortak = ["Installer: %s" % exe, "  Version:      2.10.3", "  Release date: 2027-01-02 03:04",
              "  Payload:      1 files, 18 bytes from %s" % payload,
              "  SHA-256 of Vornik Rudir.arb: " + hashlib.sha256(b"proje-icerigi-0001").hexdigest(),
-             "  Signed:       yes", "  Signing key:  file"]
-    assert ozet(cikti) == ortak + [
+             "  Signed:       yes", "  Signing key:  file",
+             "  Certificate:  CN=Vornik Deneme, valid until %s" % son_gecerli_gun(sertifika)]
+    assert kisa_omur_uyarisi_disinda(ozet(cikti)) == ortak + [
         "  Time-stamped: no",
         "WARNING: signed without a time stamp: the signature stops validating when the certificate expires; "
         "set KURULUM_IMZA_ZAMAN_DAMGASI to your CA's RFC 3161 server"]
 
     with ZamanDamgasiAraci(tmp_path / "tsa") as tsa:
         ortam = dict(os.environ, **imza)
-        for komut in (["cmake", "-DKURULUM_IMZA_ZAMAN_DAMGASI=" + tsa.url, str(klasor)],
+        # A list of servers, the first of which is down.
+        for komut in (["cmake", "-DKURULUM_IMZA_ZAMAN_DAMGASI=http://127.0.0.1:9/;" + tsa.url, str(klasor)],
                       ["cmake", "--build", str(klasor)], ["cmake", "--build", str(klasor)]):
             r = subprocess.run(komut, capture_output=True, text=True, env=ortam)
             assert r.returncode == 0, r.stdout + r.stderr
             cikti += r.stdout + r.stderr
             if komut[1] == "--build":
-                assert ozet(r.stdout + r.stderr) == ortak + ["  Time-stamped: yes"]
+                assert kisa_omur_uyarisi_disinda(ozet(r.stdout + r.stderr)) == ortak + ["  Time-stamped: yes"]
         assert "Linking" not in r.stdout  # the last build relinked nothing
     # One time stamp each for the executable, the package's custom action and the MSI package built from them.
     assert tsa.cikti.splitlines() == ["zaman_damgasi: request %d answered" % i for i in (1, 2, 3)]
     assert "MSI package: %s\n" % exe.with_suffix(".msi") in r.stdout
-    assert "  Signed:       yes" in r.stdout.split("MSI package:")[1]
+    msi_ozeti = r.stdout.split("MSI package:")[1].splitlines()
+    assert "  Signed:       yes" in msi_ozeti and "  Time-stamped: yes" in msi_ozeti
+    # The first build after the change named the server that failed, once for each file it signed.
+    assert ["imzala.sh: time-stamp server http://127.0.0.1:9/: connection refused (signing %s)" % ad
+            for ad in ("VornikRudir-Kurulum.exe", "vornik-eylem.dll", "VornikRudir-Kurulum.msi")] == \
+        [s for s in cikti.splitlines() if s.startswith("imzala.sh: time-stamp server")]
 
     pe = pefile.PE(str(exe))
     sabit = pe.VS_FIXEDFILEINFO[0]
@@ -236,13 +255,21 @@ def test_imzalama_zaman_damgasi_ve_parolanin_gizliligi(kaynak, tmp_path, ozet):
         b"LegalCopyright": telif, b"ProductName": "Vornik  Rudir", b"ProductVersion": "2.10.3"}
     pe.close()
     # As the release checklist gives it for a self-made certificate: the executable and the MSI package.
-    for dosya in (exe, klasor / "uretilen" / "vornik-eylem.dll", exe.with_suffix(".msi")):
+    for dosya in (exe, klasor / "uretilen" / "imzali" / "vornik-eylem.dll", exe.with_suffix(".msi")):
         r = subprocess.run(["osslsigncode", "verify", "-CAfile", sertifika, "-TSA-CAfile", tsa.ca, "-in", dosya],
                            capture_output=True, text=True)
         assert r.returncode == 0, r.stdout + r.stderr
         assert "Signature verification: ok" in r.stdout.splitlines()
         assert "Timestamp Server Signature verification: ok" in r.stdout.splitlines()
         assert "Issuer: /CN=Deneme Zaman Damgasi CA" in r.stdout
+    # The bill of materials lists the files as signed, with the tool that signed them; the sums check.
+    belge = json.loads((klasor / "VornikRudir-Kurulum.cdx.json").read_text(encoding="utf-8"))
+    ozetler = {b["name"]: b["hashes"][0]["content"] for b in belge["components"] if b["type"] == "file"}
+    for dosya in (exe, exe.with_suffix(".msi")):
+        assert ozetler[dosya.name] == hashlib.sha256(dosya.read_bytes()).hexdigest()
+    assert "osslsigncode" in {b["name"] for b in belge["metadata"]["tools"]["components"]}
+    r = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=klasor, capture_output=True, text=True)
+    assert r.returncode == 0, r.stdout + r.stderr
     assert parola not in cikti
     for kok, _, dosyalar in os.walk(klasor):
         for ad in dosyalar:
@@ -272,15 +299,19 @@ def test_imzalanamayan_derleme_basarisiz_olur_program_birakmaz(kaynak, tmp_path,
     ayarlar = ["-DKURULUM_IMZA_SERTIFIKA=%s" % sertifika, "-DKURULUM_IMZA_ANAHTAR=%s" % anahtar,
                # nothing listens there
                "-DKURULUM_IMZA_ZAMAN_DAMGASI=%s" % ("http://127.0.0.1:9/" if zaman else "")]
-    next(derle(kaynak, klasor, *ayarlar))  # configures only: the next build relinks and signs
+    next(derle(kaynak, klasor, *ayarlar))  # configures only: the next build signs again
     exe = klasor / "VornikRudir-Kurulum.exe"
     for _ in range(2):  # and the next build does not take the failed one as done
-        r = subprocess.run(["cmake", "--build", str(klasor), "--target", "VornikRudir-Kurulum"], capture_output=True,
-                           text=True, env=ortam)
+        r = subprocess.run(["cmake", "--build", str(klasor)], capture_output=True, text=True, env=ortam)
         assert r.returncode != 0
-        assert "imzala.sh: signing failed: %s; %s removed" % (neden, exe) in r.stdout + r.stderr
+        satirlar = (r.stdout + r.stderr).splitlines()
+        # The cause ends the build's output (but for ninja's own closing line), after a short echo of the step.
+        assert satirlar[-2:] == ["imzala.sh: signing failed: %s; %s removed" % (neden, exe),
+                                 "ninja: build stopped: subcommand failed."], satirlar
+        komut = satirlar[satirlar.index(next(s for s in satirlar if s.startswith("FAILED: "))) + 1]
+        assert "tools/yayinla.py" in komut and len(komut) < 80 + 2 * len(str(klasor)) + len(str(kaynak)), komut
         assert "error:" not in r.stdout + r.stderr  # none of OpenSSL's error queue
-        assert not exe.exists()
+        assert not exe.exists() and not exe.with_suffix(".msi").exists()
 
 
 def test_ayni_baytli_dosyalar_bir_kez_gomulur_dizin_gezinti_sirasinda(derleme):

@@ -61,7 +61,9 @@ def test_deneme_ve_yayin_ayri_klasorlerde_projesiz_yayin_reddedilir(klon, ortam,
     assert list(yayin.parent.rglob("VornikRudir-Kurulum.exe")) == [yayin]
     assert list(yayin.parent.rglob("*.msi")) == [yayin.with_suffix(".msi")]  # the MSI package beside it
     assert not (yayin.parent / "tests").exists() and not (yayin.parent / "CTestTestfile.cmake").exists()
-    beklenen = ["Installer: %s" % yayin, "  Version:      1.4.0", "  Release date: 2026-09-29 15:32",
+    # Not given a version or a date: the shipped executable's, and the summary says so.
+    beklenen = ["Installer: %s" % yayin, "  Version:      1.4.0 (not given: the default)",
+                "  Release date: 2026-09-29 15:32 (not given: the default)",
                 "  Payload:      1 files, 13 bytes from %s" % payload,
                 "  SHA-256 of Vornik Rudir.arb: " + hashlib.sha256(b"proje-icerigi").hexdigest(),
                 "  Signed:       no", "  Time-stamped: no"]
@@ -75,8 +77,8 @@ def test_deneme_ve_yayin_ayri_klasorlerde_projesiz_yayin_reddedilir(klon, ortam,
     basarili("cmake", "--build", "--preset", "dene")
     assert durum(demo) == demo_once and durum(yayin) == yayin_once
 
-    # The project goes from the payload: the next build fails and leaves no installer.
+    # The project goes from the payload: the next build fails and leaves neither the installer nor its package.
     (payload / "Vornik Rudir.arb").unlink()
     r = calistir("cmake", "--build", "--preset", "windows")
     assert r.returncode != 0 and red in r.stdout + r.stderr, r.stdout + r.stderr
-    assert not yayin.exists()
+    assert not yayin.exists() and not yayin.with_suffix(".msi").exists()

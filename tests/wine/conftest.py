@@ -23,7 +23,8 @@ from yayinlar import yayin_derle  # noqa: E402
 BASLIK = "Vornik Rudir Kurulum"
 YUKLEMELER = ("ALPHACAM", "Program Files/Hexagon", "Program Files/Vero Software",
               "Program Files (x86)/Hexagon", "Program Files (x86)/Vero Software", "Disarida", "araclar",
-              "Program Files/Vornik Rudir", "Program Files/Orvant", "Program Files/Çizgi Ağacı")
+              "Program Files/Vornik Rudir", "Program Files/Orvant", "Program Files/Orvant Yazılım",
+              "Program Files/Çizgi Ağacı")
 SESSIZ = re.compile(r"(^|[\s\"])/(sessiz|S|silent|verysilent|quiet)($|[\s\"])", re.I)
 KALDIRMA_ANAHTARI = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vornik Rudir"
 # The log of the test installers with Turkish names (tests/CMakeLists.txt).
@@ -368,7 +369,7 @@ def payload(wine_oturumu):
 def yayin(wine_oturumu):
     """yayin(version, folder name): a release build of the sample payload with that version, in a folder of
     its own, shared with the other tests of the run: its executable; the MSI package lies beside it."""
-    return lambda surum, ad=None: yayin_derle(wine_oturumu.derleme, surum, ad)
+    return lambda surum, ad=None, ayarlar=(): yayin_derle(wine_oturumu.derleme, surum, ad, ayarlar)
 
 
 class Arac:

@@ -3,7 +3,6 @@ a detection rule, and /cikar for support."""
 import os
 
 from test_guvenli_yazma import agac, BAG
-from test_kapi import ACIK
 from test_kurulum import STARTUP, hexagon, kurulanlar, beklenen
 
 KALDIRICI = "C:\\Program Files\\Vornik Rudir\\kaldir.exe"
@@ -12,23 +11,6 @@ DAGITIM = STARTUP + "\\Vornik Rudir"
 
 def son_satirlar(wine):
     return wine.log(hepsi=True)[-2:]
-
-
-def test_etkilesimli_iptalin_nedeni_logda(wine, arac):
-    hexagon(wine)
-    arac("Acam.exe")
-    surec = wine.baslat(iz=True)
-    kutu = wine.kutu_bekle(surec)
-    assert kutu, wine.bitir(surec, 5)
-    wine.tusla(kutu, "Escape")
-    bildirim = wine.kutu_bekle(surec)
-    assert bildirim
-    wine.tusla(bildirim, "Return")
-    assert wine.bitir(surec).kod == 1
-    assert wine.kutu_metinleri(surec) == [ACIK, "Kurulum iptal edildi."]
-    # The boxes stay out of the log; their outcome does not.
-    assert not any("AÇIK" in s for s in wine.log())
-    assert son_satirlar(wine) == ["neden: Alphacam açık; kullanıcı İptal'e bastı", "çıkış kodu: 1"]
 
 
 def test_alphacam_yoksa_nedeni_logda(wine):

@@ -59,6 +59,9 @@ def test_iptal_bildirim_gosterir_cikis_1(wine, arac):
     assert wine.bitir(surec).kod == 1
     assert wine.kutu_metinleri(surec) == [ACIK, "Kurulum iptal edildi."]
     assert list(startup.iterdir()) == []
+    # The boxes stay out of the log; their outcome does not.
+    assert not any("AÇIK" in s for s in wine.log())
+    assert wine.log(hepsi=True)[-2:] == ["neden: Alphacam açık; kullanıcı İptal'e bastı", "çıkış kodu: 1"]
 
 
 def test_kilitli_dosya_windowsun_metniyle_bildirilir(wine, arac, payload):

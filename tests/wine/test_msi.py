@@ -13,6 +13,7 @@ from pathlib import Path
 import pytest
 
 from conftest import KALDIRMA_ANAHTARI
+from yayinlar import TURKCE
 
 STARTUP = "C:\\ALPHACAM\\LICOMDIR\\VBMacros\\Startup"
 PROGRAM = "C:\\Program Files\\Orvant\\Vornik Rudir\\VornikRudir-Kurulum.exe"
@@ -210,3 +211,42 @@ def test_eski_surum_reddedilir(wine, msi_temiz, yayin):
     assert wine.unix(PROGRAM).read_bytes() == yayin("1.5.0").read_bytes()
     assert (startup / "Vornik Rudir").exists()
     assert msiexec(wine, "/x", paket(wine, yayin("1.5.0"))) == 0
+
+
+def kayit_disa_aktar(wine, anahtar):
+    """A registry key's values as `reg export` writes them (UTF-16, every letter as stored): name -> text. `reg
+    query` prints each letter outside the console's code page best-fit, Işık as Isik, and would hide a wrong one."""
+    dosya = wine.unix("C:\\araclar") / "disa.reg"
+    dosya.parent.mkdir(parents=True, exist_ok=True)
+    r = wine.komut("reg", "export", anahtar, wine.windows(dosya), "/y")
+    assert r.kod == 0, r
+    metin = dosya.read_bytes().decode("utf-16")
+    return dict(re.findall(r'^"([^"]+)"="((?:[^"\\]|\\.)*)"\r?$', metin, re.M))
+
+
+def test_turkce_adlar_paketten_windowsa_ulasir(wine, msi_temiz, yayin):
+    """Orvant Yazılım's release: the MSI's database in Windows-1254, its folders with ASCII short names, its summary
+    in ASCII; installed, the product's entry and its folder carry the names letter for letter."""
+    hexagon(wine)
+    exe = yayin("1.4.0", "turkce", TURKCE)
+    msi = exe.with_suffix(".msi")
+    kod_sayfasi = subprocess.run(["msiinfo", "export", str(msi), "_ForceCodepage"], capture_output=True, text=True,
+                                 check=True).stdout
+    assert kod_sayfasi.splitlines()[2] == "1254\t_ForceCodepage", kod_sayfasi
+    ozellik = dict(s[:2] for s in tablo(msi, "Property"))
+    assert (ozellik["Manufacturer"], ozellik["ProductName"]) == ("Orvant Yazılım", "Vornik Işık")
+    klasorler = {s[0]: s[2] for s in tablo(msi, "Directory")}
+    assert klasorler["SIRKETKLASORU"] == "ORVANT~1|Orvant Yazılım"
+    assert klasorler["INSTALLDIR"] == "VORNIK~1|Vornik Rudir"
+    assert tablo(msi, "LaunchCondition")[0][1].startswith("Bu bilgisayarda Vornik Işık için daha yeni bir sürüm")
+    ozet = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, check=True).stdout
+    assert ozet.isascii() and b"Author: Orvant Yazilim\n" in ozet and b"Subject: Vornik Isik\n" in ozet
+
+    assert msiexec(wine, "/i", paket(wine, exe)) == 0
+    degerler = kayit_disa_aktar(wine, KALDIRMA + "\\{%s}" % urun_kodu("1.4.0"))
+    assert (degerler["DisplayName"], degerler["Publisher"], degerler["DisplayVersion"]) == (
+        "Vornik Işık", "Orvant Yazılım", "1.4.0"), degerler
+    program = "C:\\Program Files\\Orvant Yazılım\\Vornik Rudir\\VornikRudir-Kurulum.exe"
+    assert wine.unix(program).read_bytes() == exe.read_bytes()
+    assert msiexec(wine, "/x", paket(wine, exe)) == 0
+    assert not wine.unix(program).exists()

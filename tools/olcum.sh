@@ -15,9 +15,27 @@
 #     its silent install against Wine's xcopy /E /I /Q of the same folder (target: at
 #     most as slow), its check's own time against that install (target: at most 5 %), and
 #     the size of an executable whose 10,000 files hold 1,000 contents.
-# Exits non-zero when a target is missed.
+# Ends by printing one Markdown table of what it measured, with the date and the machine; with
+# --yaz, also writes that table into docs/olcum.md (between its olcum:tablo marks), replacing the
+# one there. Exits non-zero when a target is missed.
+#   tools/olcum.sh [--buyuk] [--yaz]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+buyuk_mu=0 yaz=0
+for a in "$@"; do
+  case "$a" in
+    --buyuk) buyuk_mu=1 ;;
+    --yaz) yaz=1 ;;
+    *) echo "usage: tools/olcum.sh [--buyuk] [--yaz]" >&2; exit 2 ;;
+  esac
+done
+baslangic_yuku=$(cut -d' ' -f1-3 /proc/loadavg)
+# The commit measured: the one built now, at the start.
+surum=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")
+git diff --quiet HEAD 2>/dev/null || surum="$surum (with uncommitted changes)"
+satirlar=()
+satir() { satirlar+=("| $1 | $2 | $3 |"); }  # what, target, measured
+binlik() { python3 -c "print(f'{$1:,}')"; }  # 129983 -> 129,983
 tools/gereksinimler.sh
 cmake --preset olcum >/dev/null  # its own build folder, build/olcum
 cmake --build --preset olcum >/dev/null
@@ -69,8 +87,17 @@ echo "first install: $(python3 -c "print(round($ilk * 1000))") ms, ratio $(pytho
 echo "executable: $boyut bytes, payload: $payload bytes, icons: $simgeler bytes," \
      "overhead without icons: $ek bytes (guard <= 163840), with icons: $((ek + simgeler)) bytes"
 basarisiz=0
-python3 -c "import sys; sys.exit(0 if $oran <= 1.5 else 1)" || { echo "MISSED: install time"; basarisiz=1; }
-[ "$ek" -le 163840 ] || { echo "MISSED: size overhead"; basarisiz=1; }
+kacti=""
+python3 -c "import sys; sys.exit(0 if $oran <= 1.5 else 1)" || { echo "MISSED: install time"; basarisiz=1; kacti=" (missed)"; }
+satir "Silent install over the same release / no-op program, wall time (medians of 20 runs)" "at most 1.5" \
+      "$oran$kacti: $(python3 -c "print(round($kur * 1000, 1))") ms / $(python3 -c "print(round($hic * 1000, 1))") ms"
+satir "First installation / no-op program" "(shown)" \
+      "$(python3 -c "print(round($ilk / $hic, 2))"): $(python3 -c "print(round($ilk * 1000, 1))") ms"
+kacti=""
+[ "$ek" -le 163840 ] || { echo "MISSED: size overhead"; basarisiz=1; kacti=" (missed)"; }
+satir "Executable size minus payload, without the icons (code and runtime)" \
+      "a guard against growth: at most 160 KB (163,840 bytes)" "$(binlik "$ek") bytes$kacti"
+satir "The two icon groups" "(counted apart)" "$(binlik "$simgeler") bytes"
 
 calisma="$(mktemp -d /tmp/vornik-buyuk-XXXXXX)"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX" "$calisma"' EXIT
@@ -98,9 +125,12 @@ ilk=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"
 kontrol=$(denetim)
 pay=$(python3 -c "print(round(100 * $kontrol / $ilk, 2))")
 echo "self-check: $kontrol ms of a first install's $(python3 -c "print(round($ilk))") ms: $pay % (target <= 2)"
-python3 -c "import sys; sys.exit(0 if $pay <= 2 else 1)" || { echo "MISSED: self-check time"; basarisiz=1; }
+kacti=""
+python3 -c "import sys; sys.exit(0 if $pay <= 2 else 1)" || { echo "MISSED: self-check time"; basarisiz=1; kacti=" (missed)"; }
+satir "The installer's check of its own data / a first installation of the sample payload" "at most 2 %" \
+      "$pay %$kacti: $kontrol ms of $(python3 -c "print(round($ilk))") ms"
 
-if [ "${1:-}" = "--buyuk" ]; then
+if [ "$buyuk_mu" = 1 ]; then
   # 256 MB in 10,000 files, each file's bytes its own; then 10,000 files drawn
   # from 1,000 distinct contents, which the executable stores once each.
   buyuk="$calisma"
@@ -124,7 +154,10 @@ print(round(o, 1), round(y, 1), round(y - o, 1), round(t, 1), round((y - o) / t,
        "the payload adds $ek s; floor (assembler and linker alone) $taban s; $kat times the floor (target <= 2)," \
        "executable $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.exe") bytes," \
        "MSI $(stat -c %s "$buyuk/derleme/VornikRudir-Kurulum.msi") bytes"
-  python3 -c "import sys; sys.exit(0 if $kat <= 2 else 1)" || { echo "MISSED: large build time"; basarisiz=1; }
+  kacti=""
+  python3 -c "import sys; sys.exit(0 if $kat <= 2 else 1)" || { echo "MISSED: large build time"; basarisiz=1; kacti=" (missed)"; }
+  satir "What a 256 MB, 10,000-file payload adds to a release build (executable, MSI package, summary) / the floor of embedding its bytes (assembler and linker alone)" \
+        "at most 2" "$kat$kacti: $ek s / $taban s (the release build $buyuk_s s, the sample payload's $ornek_s s)"
 
   # The silent install against Wine's own xcopy of the same folder, both into an
   # empty folder on drive C: and started the same way.
@@ -142,16 +175,50 @@ r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
 print(r["silent install"], r["xcopy"])' "$sonuc")
   echo "256 MB / 10,000 files: silent install $(python3 -c "print(round($kur, 2))") s," \
        "xcopy /E /I /Q $(python3 -c "print(round($kopya, 2))") s (target: install <= xcopy)"
-  python3 -c "import sys; sys.exit(0 if $kur <= $kopya else 1)" || { echo "MISSED: large install time"; basarisiz=1; }
+  kacti=""
+  python3 -c "import sys; sys.exit(0 if $kur <= $kopya else 1)" || { echo "MISSED: large install time"; basarisiz=1; kacti=" (missed)"; }
+  satir "Its silent install / Wine's xcopy /E /I /Q of the same folder (medians of 5 runs)" "at most 1" \
+        "$(python3 -c "print(round($kur / $kopya, 2))")$kacti: $(python3 -c "print(round($kur, 2))") s / $(python3 -c "print(round($kopya, 2))") s"
   kontrol=$(denetim)
   pay=$(python3 -c "print(round(100 * $kontrol / ($kur * 1000), 2))")
   echo "256 MB / 10,000 files: self-check $kontrol ms of the silent install: $pay % (target <= 5)"
-  python3 -c "import sys; sys.exit(0 if $pay <= 5 else 1)" || { echo "MISSED: large self-check time"; basarisiz=1; }
+  kacti=""
+  python3 -c "import sys; sys.exit(0 if $pay <= 5 else 1)" || { echo "MISSED: large self-check time"; basarisiz=1; kacti=" (missed)"; }
+  satir "The installer's check of its own data / that silent install" "at most 5 %" \
+        "$pay %$kacti: $kontrol ms of $(python3 -c "print(round($kur, 2))") s"
 
   python3 tools/buyuk_payload.py "$buyuk/payload-1000" 10000 268435456 1000
   derle "$buyuk/payload-1000" "$buyuk/derleme-1000"
-  echo "10,000 files from 1,000 distinct contents: executable" \
-       "$(stat -c %s "$buyuk/derleme-1000/VornikRudir-Kurulum.exe") bytes" \
-       "(payload $(du -sb "$buyuk/payload-1000" | cut -f1) bytes on disk)"
+  tekil=$(stat -c %s "$buyuk/derleme-1000/VornikRudir-Kurulum.exe")
+  diskte=$(du -sb "$buyuk/payload-1000" | cut -f1)
+  echo "10,000 files from 1,000 distinct contents: executable $tekil bytes (payload $diskte bytes on disk)"
+  satir "10,000 files drawn from 1,000 distinct contents" "(shown)" \
+        "a $(binlik "$tekil")-byte executable for $(binlik "$diskte") payload bytes"
+fi
+
+tablo="$(
+  echo "Measured on $(date -u '+%Y-%m-%d') by \`tools/olcum.sh$([ "$buyuk_mu" = 1 ] && echo ' --buyuk')\` at $surum on" \
+       "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), Debian $(cat /etc/debian_version)," \
+       "$(wine --version 2>/dev/null | head -n 1), load average $baslangic_yuku at the start" \
+       "and $(cut -d' ' -f1-3 /proc/loadavg) at the end:"
+  echo
+  echo "| What | Target | Measured |"
+  echo "|---|---|---|"
+  printf '%s\n' "${satirlar[@]}"
+)"
+echo
+echo "$tablo"
+if [ "$yaz" = 1 ]; then
+  python3 - "$tablo" docs/olcum.md <<'PY'
+import re, sys
+tablo, yol = sys.argv[1], sys.argv[2]
+metin = open(yol, encoding="utf-8").read()
+yeni, n = re.subn(r"(<!-- olcum:tablo -->\n).*?(\n<!-- /olcum:tablo -->)", lambda m: m.group(1) + tablo + m.group(2),
+                  metin, flags=re.S)
+if n != 1:
+    sys.exit("%s: no olcum:tablo marks" % yol)
+open(yol, "w", encoding="utf-8").write(yeni)
+print("written into", yol)
+PY
 fi
 exit $basarisiz

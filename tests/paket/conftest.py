@@ -1,4 +1,5 @@
 import os
+import shutil
 from pathlib import Path
 
 import pytest
@@ -38,3 +39,19 @@ def ozet():
             son += 1
         return satirlar[bas:son]
     return satirlari
+
+
+@pytest.fixture
+def klon(kaynak, tmp_path):
+    """The sources as a fresh clone has them: no build folder, only the placeholder in payload/."""
+    hedef = tmp_path / "klon"
+
+    def disarida(klasor, adlar):
+        if klasor == str(kaynak):
+            return {"build", ".git"}
+        if klasor == str(kaynak / "payload"):
+            return {ad for ad in adlar if ad != ".gitkeep"}
+        return {"__pycache__"} & set(adlar)
+
+    shutil.copytree(kaynak, hedef, ignore=disarida)
+    return hedef

@@ -2,7 +2,6 @@
 its placeholders replaced: a distribution of our own, a self-made certificate, the local time-stamp
 authority."""
 import hashlib
-import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -12,17 +11,7 @@ import belgeler  # noqa: E402
 from test_paket import ZamanDamgasiAraci, kisa_omur_uyarisi_disinda, sertifika_yap, son_gecerli_gun  # noqa: E402
 
 
-def test_yayin_anahtar_dosyasiyla_kilavuzdaki_gibi(kaynak, tmp_path, ortam, ozet):
-    klon = tmp_path / "klon"
-
-    def disarida(klasor, adlar):
-        if klasor == str(kaynak):
-            return {"build", ".git"}
-        if klasor == str(kaynak / "payload"):
-            return {ad for ad in adlar if ad != ".gitkeep"}
-        return {"__pycache__"} & set(adlar)
-
-    shutil.copytree(kaynak, klon, ignore=disarida)
+def test_yayin_anahtar_dosyasiyla_kilavuzdaki_gibi(klon, tmp_path, ortam, ozet):
     # The add-in's distribution as a publisher has it: the project, cp1254 text, Turkish names, a subfolder.
     dagitim = tmp_path / "Dağıtım 1.6"
     (dagitim / "Şablonlar").mkdir(parents=True)

@@ -1,26 +1,7 @@
 """The release build beside the demo's, in a fresh clone's tree: their own folders, and a refusal of a payload
 without the add-in project that nothing left in a cache switches off."""
 import hashlib
-import shutil
 import subprocess
-
-import pytest
-
-
-@pytest.fixture
-def klon(kaynak, tmp_path):
-    """The sources as a fresh clone has them: no build folder, only the placeholder in payload/."""
-    hedef = tmp_path / "klon"
-
-    def disarida(klasor, adlar):
-        if klasor == str(kaynak):
-            return {"build", ".git"}
-        if klasor == str(kaynak / "payload"):
-            return {ad for ad in adlar if ad != ".gitkeep"}
-        return {"__pycache__"} & set(adlar)
-
-    shutil.copytree(kaynak, hedef, ignore=disarida)
-    return hedef
 
 
 def test_deneme_ve_yayin_ayri_klasorlerde_projesiz_yayin_reddedilir(klon, ortam, ozet):

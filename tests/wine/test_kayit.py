@@ -127,6 +127,17 @@ def test_guncelleme_tek_kayit_ve_baska_yerden_kaldirma(wine, surum_150):
     assert wine.log()[-3:-1] == ["uygulama kaydı kaldırıldı: " + HKLM_KAYIT, "kaldırıcı kaldırıldı: " + KOPYA]
 
 
+def kaldir_ve_klasorun_silinmesini_bekle(wine):
+    """A silent removal through the kept uninstaller: the uninstaller goes, and its folder is named in Windows'
+    list of removals at the next restart."""
+    r = wine.toplu('"%s" /kaldir /sessiz' % KOPYA)
+    assert "kod 0" in r.cikti, r
+    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
+    son = time.time() + 30
+    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
+        time.sleep(0.2)
+
+
 def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
     """Installed again before the restart that was to remove the uninstaller's folder: Windows' list is
     left as it is (only Windows writes it), and at the restart the temporary copy goes and the
@@ -134,12 +145,7 @@ def test_yeniden_baslatmadan_once_kurulum_kopyasini_korur(wine, arac):
     hexagon(wine)
     assert wine.kur("/S").kod == 0
     tutucu = arac("tutucu.exe")
-    r = wine.toplu('"%s" /kaldir /sessiz' % KOPYA)
-    assert "kod 0" in r.cikti, r
-    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
-    son = time.time() + 30
-    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
-        time.sleep(0.2)
+    kaldir_ve_klasorun_silinmesini_bekle(wine)
     assert "\\??\\" + KLASOR in wine.bekleyenler(), wine.log()
     liste = wine.bekleyenler()
     r = wine.kur("/S")
@@ -192,12 +198,7 @@ def test_kaldirma_kutusu_acikken_yeniden_kurulum_gecici_kopyayi_birakmaz(wine, a
     assert wine.bitir(kurulum).kod == 0
     assert wine.kayit_degerleri(HKLM_KAYIT)["DisplayVersion"] == ("REG_SZ", "1.4.0")
 
-    r = wine.toplu('"%s" /kaldir /sessiz' % KOPYA)
-    assert "kod 0" in r.cikti, r
-    assert silinmesini_bekle(wine.unix(KOPYA)), wine.log()
-    son = time.time() + 30
-    while "\\??\\" + KLASOR not in wine.bekleyenler() and time.time() < son:
-        time.sleep(0.2)
+    kaldir_ve_klasorun_silinmesini_bekle(wine)
     assert wine.kayit_degerleri(HKLM_KAYIT) is None
     yeniden_baslat(wine, tutucu)
     assert not wine.unix(KLASOR).exists(), list(wine.unix(KLASOR).iterdir())
